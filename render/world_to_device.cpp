@@ -1,0 +1,25 @@
+// The world-to-device mapping and the rounding rule of every device pixel.
+#include "render/render_types.h"
+
+#include <cmath>
+
+WorldToDevice ComputeWorldToDevice(const ViewRect& view, const WorldWindow& world) {
+    const double l = view.left, t = view.top, r = view.right, b = view.bottom;
+    const double wl = world.worldLeft, wr = world.worldRight;
+    const double wt = world.worldTop, wb = world.worldBottom;
+    WorldToDevice m;
+    m.xScale = (l - r) / (wl - wr);
+    m.xOffset = (r * wl - l * wr) / (wl - wr);
+    m.yScale = (t - b) / (wt - wb);
+    m.yOffset = (b * wt - t * wb) / (wt - wb);
+    return m;
+}
+
+std::int32_t RoundHalfAway(double u) {
+    return static_cast<std::int32_t>(std::round(u));
+}
+
+DevicePoint MapToDevice(const WorldToDevice& mapping, double x, double y) {
+    return {RoundHalfAway(mapping.xScale * x + mapping.xOffset),
+            RoundHalfAway(mapping.yScale * y + mapping.yOffset)};
+}

@@ -1,0 +1,38 @@
+#include "render/render_types.h"
+
+#include <gtest/gtest.h>
+
+TEST(WorldToDevice, ClientWindowGivesTheIdentity) {
+    const WorldToDevice m = ComputeWorldToDevice({0, 0, 400, 300}, {0, 400, 300, 0});
+    EXPECT_EQ(m.xScale, 1.0);
+    EXPECT_EQ(m.yScale, 1.0);
+    EXPECT_EQ(m.xOffset, 0.0);
+    EXPECT_EQ(m.yOffset, 0.0);
+    EXPECT_EQ(MapToDevice(m, 10.5, 20.5), (DevicePoint{11, 21}));
+    EXPECT_EQ(MapToDevice(m, -0.5, 3.49), (DevicePoint{-1, 3}));
+}
+
+TEST(WorldToDevice, HalfSizeWorldDoublesTheScale) {
+    const WorldToDevice m = ComputeWorldToDevice({0, 0, 200, 100}, {0, 100, 50, 0});
+    EXPECT_EQ(m.xScale, 2.0);
+    EXPECT_EQ(m.yScale, 2.0);
+    EXPECT_EQ(m.xOffset, 0.0);
+    EXPECT_EQ(m.yOffset, 0.0);
+}
+
+TEST(WorldToDevice, WorldCornersLandOnTheViewCorners) {
+    // y up in the world: worldBottom at the view's bottom, worldTop at its top.
+    const ViewRect view{10, 20, 110, 70};
+    const WorldToDevice m = ComputeWorldToDevice(view, {-5, 15, -1, 4});
+    EXPECT_EQ(MapToDevice(m, -5, 4), (DevicePoint{10, 20}));
+    EXPECT_EQ(MapToDevice(m, 15, -1), (DevicePoint{110, 70}));
+}
+
+TEST(RoundHalfAway, HalvesGoAwayFromZero) {
+    const struct {
+        double u;
+        int expected;
+    } cases[] = {{2.5, 3},      {-2.5, -3}, {0.5, 1},  {-0.5, -1}, {2.4999, 2},
+                 {-2.4999, -2}, {0.0, 0},   {-0.0, 0}, {7.0, 7},   {-7.5, -8}};
+    for (const auto& c : cases) EXPECT_EQ(RoundHalfAway(c.u), c.expected) << c.u;
+}
