@@ -1,6 +1,7 @@
 // The adjacency-list triangulation: per node a circular list of neighbours,
 // counterclockwise (positive cross product in client pixels, y downward), the
-// last neighbour of a hull node stored negated.
+// last neighbour of a hull node stored negated. The primitives here are the
+// only rules by which the lists are read and grown.
 #pragma once
 
 #include "common/one_based.h"
@@ -20,3 +21,28 @@ constexpr int TriangleRows(int nodes) {
 // Columns 1..3: corners (smallest first, counterclockwise); 4..6: the rows of
 // the triangles beyond the edges opposite corners 1, 2, 3 (0 on the hull).
 using TriangleRow = FixedArray<std::int32_t, 6>;
+
+// Caller storage: adjNode and adjNext by slot (AdjacencySlots), adjLast by
+// node. Slots are handed out from adjFree upward and never given back; no
+// routine checks the capacities, the caller provides them.
+struct Triangulation {
+    ArrayView<std::int32_t> adjNode;
+    ArrayView<std::int32_t> adjNext;
+    ArrayView<std::int32_t> adjLast;
+    std::int32_t adjFree;
+};
+
+// True unless (x0, y0) lies strictly right of the directed line (x1, y1) ->
+// (x2, y2); evaluated in double precision, so exact for whole pixels.
+bool IsLeftOf(float x1, float y1, float x2, float y2, float x0, float y0);
+
+// The first slot after lastSlot whose entry equals nb (signed); lastSlot when
+// nb is the last neighbour or no neighbour at all (its entry is never compared).
+std::int32_t FindNeighbourSlot(std::int32_t lastSlot, std::int32_t nb,
+                               ArrayView<const std::int32_t> adjNode,
+                               ArrayView<const std::int32_t> adjNext);
+
+// Links a new slot holding k after slot. Inserting after a node's last slot
+// makes k its first neighbour: adjLast is not touched.
+void InsertNeighbourAfter(std::int32_t k, std::int32_t slot, ArrayView<std::int32_t> adjNode,
+                          ArrayView<std::int32_t> adjNext, std::int32_t& adjFree);

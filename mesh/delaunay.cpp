@@ -1,0 +1,126 @@
+// TriangulateNodes and InsertNode with its swap loop.
+#include "mesh/delaunay.h"
+
+#include "mesh/diagonal_swap.h"
+#include "mesh/node_joining.h"
+#include "mesh/point_location.h"
+
+#include <cstdlib>
+#include <initializer_list>
+
+namespace {
+
+// Twenty units in the last place of 1 in single precision. Each step is
+// stored as a float before it is compared (volatile), so a wider register
+// cannot carry the loop past the float epsilon.
+float ComputeSwapTolerance() {
+    volatile float eps = 1, t;
+    do {
+        eps = static_cast<float>(eps * 0.5);
+        t = static_cast<float>(1.0 + eps);
+    } while (t > 1);
+    return static_cast<float>(20.0 * eps);
+}
+
+// The counterclockwise triangle (a, b, c) of nodes 1, 2, 3: node n keeps its
+// two neighbours, the next corner and the previous one negated, in slots
+// 2n - 1 and 2n.
+void StartTriangulation(std::int32_t a, std::int32_t b, std::int32_t c, Triangulation& mesh) {
+    const std::int32_t corners[5] = {a, b, c, a, b};
+    for (std::int32_t i = 0; i < 3; ++i) {
+        const std::int32_t n = corners[i], s = 2 * n - 1;
+        mesh.adjNode[s] = corners[i + 1];
+        mesh.adjNode[s + 1] = -corners[i + 2];
+        mesh.adjNext[s] = s + 1;
+        mesh.adjNext[s + 1] = s;
+        mesh.adjLast[n] = s + 1;
+    }
+    mesh.adjFree = 7;
+}
+
+// Restores the Delaunay property around the new node k by testing the edge
+// opposite k in each of its triangles, first neighbour on; a swapped edge is
+// replaced by the two edges it exposes, which are tested next.
+void SwapAroundNode(std::int32_t k, ArrayView<const float> nodeX, ArrayView<const float> nodeY,
+                    Triangulation& mesh, float swapTolerance) {
+    const std::int32_t lpf = mesh.adjNext[mesh.adjLast[k]];
+    std::int32_t io2 = mesh.adjNode[lpf];
+    std::int32_t lpo1 = mesh.adjNext[lpf];
+    std::int32_t io1 = std::abs(mesh.adjNode[lpo1]);
+    for (;;) {
+        const std::int32_t lp =
+            FindNeighbourSlot(mesh.adjLast[io1], io2, mesh.adjNode, mesh.adjNext);
+        if (mesh.adjNode[lp] >= 0) { // io2-io1 is not a hull edge
+            const std::int32_t in1 = std::abs(mesh.adjNode[mesh.adjNext[lp]]);
+            if (ShouldSwapDiagonal(in1, k, io1, io2, nodeX, nodeY, swapTolerance)) {
+                lpo1 = SwapDiagonal(in1, k, io1, io2, mesh);
+                io1 = in1;
+                continue;
+            }
+        }
+        if (lpo1 == lpf || mesh.adjNode[lpo1] < 0) return;
+        io2 = io1;
+        lpo1 = mesh.adjNext[lpo1];
+        io1 = std::abs(mesh.adjNode[lpo1]);
+    }
+}
+
+} // namespace
+
+void InsertNode(float x, float y, std::int32_t startNode, std::int32_t& nodeCount,
+                ArrayView<float> nodeX, ArrayView<float> nodeY, Triangulation& mesh,
+                float swapTolerance, std::int32_t& status) {
+    if (nodeCount < 3 || startNode < 1 || startNode > nodeCount) {
+        status = -1;
+        return;
+    }
+    const PointLocation at = LocatePoint(startNode, x, y, nodeX, nodeY, mesh);
+    if (at.i1 == 0) {
+        status = -2;
+        return;
+    }
+    // Only a triangle's corners can coincide with the point: a point outside
+    // the hull cannot.
+    if (at.i3 != 0) {
+        for (const std::int32_t i : {at.i1, at.i2, at.i3}) {
+            if (x == nodeX[i] && y == nodeY[i]) {
+                status = i;
+                return;
+            }
+        }
+    }
+    status = 0;
+    const std::int32_t k = ++nodeCount;
+    nodeX[k] = x;
+    nodeY[k] = y;
+    if (at.i3 == 0)
+        InsertOutsideHull(k, at.i1, at.i2, mesh);
+    else
+        InsertInsideTriangle(k, at.i1, at.i2, at.i3, mesh);
+    SwapAroundNode(k, nodeX, nodeY, mesh, swapTolerance);
+}
+
+void TriangulateNodes(std::int32_t nodeCount, ArrayView<float> nodeX, ArrayView<float> nodeY,
+                      Triangulation& mesh, float& swapTolerance, std::int32_t& status) {
+    if (nodeCount < 3) {
+        status = -1;
+        return;
+    }
+    swapTolerance = ComputeSwapTolerance();
+    const auto isLeftOf = [&](std::int32_t a, std::int32_t b, std::int32_t p) {
+        return IsLeftOf(nodeX[a], nodeY[a], nodeX[b], nodeY[b], nodeX[p], nodeY[p]);
+    };
+    if (!isLeftOf(1, 2, 3)) {
+        StartTriangulation(1, 3, 2, mesh);
+    } else if (isLeftOf(2, 1, 3)) {
+        status = -2;
+        return;
+    } else {
+        StartTriangulation(1, 2, 3, mesh);
+    }
+    status = 0;
+    for (std::int32_t k = 4; k <= nodeCount && status == 0; ++k) {
+        std::int32_t inserted = k - 1;
+        InsertNode(nodeX[k], nodeY[k], k - 1, inserted, nodeX, nodeY, mesh, swapTolerance, status);
+    }
+}

@@ -1,0 +1,234 @@
+// Random and degenerate node sets: the structure stays valid, the table
+// consistent, and the result Delaunay by an exact in-circle test.
+#include "mesh/delaunay.h"
+
+#include "mesh/triangle_list.h"
+#include "mesh_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Points = std::vector<MeshPoint>;
+
+std::int64_t Cross(MeshPoint a, MeshPoint b, MeshPoint c) {
+    return std::int64_t{b.x - a.x} * (c.y - a.y) - std::int64_t{c.x - a.x} * (b.y - a.y);
+}
+
+std::int32_t Below(std::mt19937& rng, std::int32_t n) {
+    return static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(n));
+}
+
+std::string Describe(const Points& points) {
+    std::string text;
+    for (const MeshPoint& p : points)
+        text += "{" + std::to_string(p.x) + ", " + std::to_string(p.y) + "}, ";
+    return text;
+}
+
+// The status the design gives a set: -2 for collinear first nodes, else the
+// earlier node that the first repeated position repeats, else 0.
+std::int32_t ExpectedStatus(const Points& p, std::int32_t& inserted) {
+    inserted = static_cast<std::int32_t>(p.size());
+    if (Cross(p[0], p[1], p[2]) == 0) return -2;
+    for (std::size_t k = 1; k < p.size(); ++k)
+        for (std::size_t j = 0; j < k; ++j)
+            if (p[k].x == p[j].x && p[k].y == p[j].y) {
+                inserted = static_cast<std::int32_t>(k);
+                return static_cast<std::int32_t>(j + 1);
+            }
+    return 0;
+}
+
+// Triangulates, lists and checks one set; returns whether all checks passed.
+bool CheckSet(const Points& points, bool requirePositiveAreas) {
+    std::int32_t inserted = 0;
+    const std::int32_t expected = ExpectedStatus(points, inserted);
+    MeshStore s(points);
+    const std::int32_t status = s.Triangulate();
+    EXPECT_EQ(status, expected);
+    if (status != expected || status == -2) return status == expected;
+    bool ok = true;
+    const auto check = [&](testing::AssertionResult r) {
+        EXPECT_TRUE(r);
+        ok = ok && r;
+    };
+    check(IsValidTriangulation(inserted, s.X(), s.Y(), s.mesh));
+    if (!ok) return false;
+    EXPECT_EQ(s.List(inserted), 0);
+    check(IsValidTriangleTable(inserted, s.mesh, s.Table(), s.triangleCount));
+    std::int32_t flat = 0;
+    const Points in(points.begin(), points.begin() + inserted);
+    check(IsDelaunay(in, s.Table(), s.triangleCount, &flat));
+    if (requirePositiveAreas) {
+        EXPECT_EQ(flat, 0);
+        ok = ok && flat == 0;
+    }
+    return ok;
+}
+
+bool HasCollinearTriple(const Points& p, MeshPoint q) {
+    for (std::size_t i = 0; i < p.size(); ++i)
+        for (std::size_t j = i + 1; j < p.size(); ++j)
+            if (Cross(p[i], p[j], q) == 0) return true;
+    return false;
+}
+
+// Client-area pixels, no three nodes collinear.
+Points GeneralPosition(std::mt19937& rng, std::int32_t n) {
+    Points p;
+    while (static_cast<std::int32_t>(p.size()) < n) {
+        const MeshPoint q{Below(rng, 400), Below(rng, 351)};
+        if (!HasCollinearTriple(p, q) &&
+            std::none_of(p.begin(), p.end(), [q](MeshPoint r) { return r.x == q.x && r.y == q.y; }))
+            p.push_back(q);
+    }
+    return p;
+}
+
+// n distinct points with coordinates 0..range.
+Points Distinct(std::mt19937& rng, std::int32_t n, std::int32_t range) {
+    std::set<std::pair<std::int32_t, std::int32_t>> seen;
+    Points p;
+    while (static_cast<std::int32_t>(p.size()) < n) {
+        const MeshPoint q{Below(rng, range + 1), Below(rng, range + 1)};
+        if (seen.insert({q.x, q.y}).second) p.push_back(q);
+    }
+    return p;
+}
+
+// Degenerate families of up to 30 nodes.
+Points SmallLattice(std::mt19937& rng) {
+    const std::int32_t side = 2 + Below(rng, 5), n = 3 + Below(rng, 28);
+    Points p;
+    for (std::int32_t i = 0; i < n; ++i)
+        p.push_back({Below(rng, side) * 10, Below(rng, side) * 10});
+    return p;
+}
+
+Points ShuffledLattice(std::mt19937& rng) {
+    const std::int32_t w = 2 + Below(rng, 5), h = 2 + Below(rng, 5);
+    Points p;
+    for (std::int32_t i = 0; i < w; ++i)
+        for (std::int32_t j = 0; j < h; ++j) p.push_back({i * 7, j * 7});
+    std::shuffle(p.begin(), p.end(), rng);
+    p.resize(std::min<std::size_t>(p.size(), 30));
+    return p;
+}
+
+// A proper triangle, then nodes on the lines of its edges (inside the edge,
+// at an end, beyond either end), some elsewhere, a few repeated.
+Points OnEdgeLines(std::mt19937& rng) {
+    const MeshPoint corners[3] = {
+        {100, 100}, {220, 100 + 20 * Below(rng, 3)}, {100 + 30 * Below(rng, 3), 250}};
+    Points p(corners, corners + 3);
+    const std::int32_t n = 4 + Below(rng, 27);
+    while (static_cast<std::int32_t>(p.size()) < n) {
+        const std::int32_t pick = Below(rng, 10);
+        if (pick < 7) {
+            const MeshPoint a = corners[pick % 3], b = corners[(pick + 1) % 3];
+            const std::int32_t t = Below(rng, 21) - 10; // tenths along a->b
+            const std::int32_t dx = b.x - a.x, dy = b.y - a.y;
+            if (dx % 10 == 0 && dy % 10 == 0) p.push_back({a.x + t * dx / 10, a.y + t * dy / 10});
+        } else if (pick < 9) {
+            p.push_back({Below(rng, 400), Below(rng, 351)});
+        } else {
+            p.push_back(p[Below(rng, static_cast<std::int32_t>(p.size()))]);
+        }
+    }
+    return p;
+}
+
+// A proper first triangle followed by a collinear run along one direction.
+Points CollinearRun(std::mt19937& rng) {
+    Points p{{0, 0}, {40, 0}, {20, 20 + Below(rng, 20)}};
+    const std::int32_t dx = Below(rng, 5) - 2, dy = Below(rng, 3) - 1;
+    const MeshPoint base{Below(rng, 60) - 10, Below(rng, 40) - 10};
+    const std::int32_t n = 4 + Below(rng, 27);
+    for (std::int32_t i = 0; static_cast<std::int32_t>(p.size()) < n; ++i)
+        p.push_back({base.x + dx * (i * 7 % 23 - 11), base.y + dy * (i * 7 % 23 - 11)});
+    if (Below(rng, 2)) std::shuffle(p.begin() + 3, p.end(), rng);
+    return p;
+}
+
+// Integer points on circles around one centre, with the centre now and then.
+Points Cocircular(std::mt19937& rng) {
+    static const std::int32_t radii[] = {5, 25, 65};
+    const std::int32_t r = radii[Below(rng, 3)];
+    Points ring;
+    for (std::int32_t x = -r; x <= r; ++x)
+        for (std::int32_t y = -r; y <= r; ++y)
+            if (x * x + y * y == r * r) ring.push_back({200 + x, 180 + y});
+    std::shuffle(ring.begin(), ring.end(), rng);
+    ring.resize(std::min<std::size_t>(ring.size(), 3 + Below(rng, 28)));
+    if (Below(rng, 3) == 0)
+        ring.insert(ring.begin() + Below(rng, static_cast<std::int32_t>(ring.size())), {200, 180});
+    ring.resize(std::min<std::size_t>(ring.size(), 30));
+    return ring;
+}
+
+} // namespace
+
+TEST(DelaunayProperty, SmallSetsInGeneralPosition) {
+    std::mt19937 rng(20261222);
+    std::int32_t sets = 0;
+    for (; sets < 3000; ++sets) {
+        const Points p = GeneralPosition(rng, 3 + Below(rng, 28));
+        if (!CheckSet(p, true)) {
+            ADD_FAILURE() << "set " << sets << ": " << Describe(p);
+            break;
+        }
+    }
+    EXPECT_EQ(sets, 3000);
+}
+
+TEST(DelaunayProperty, ThousandsOfPointsUpTo4000) {
+    std::mt19937 rng(4000);
+    for (const std::int32_t n : {1000, 3000, 6000}) {
+        Points p = Distinct(rng, n, 4000);
+        EXPECT_TRUE(CheckSet(p, false)) << n << " points";
+        std::sort(p.begin(), p.end(),
+                  [](MeshPoint a, MeshPoint b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+        std::swap(p[2], p[p.size() / 2]); // the first three sorted nodes may be collinear
+        EXPECT_TRUE(CheckSet(p, false)) << n << " points sorted";
+    }
+}
+
+TEST(DelaunayProperty, ShuffledLargeLattice) {
+    std::mt19937 rng(60);
+    Points p;
+    for (std::int32_t i = 0; i < 60; ++i)
+        for (std::int32_t j = 0; j < 60; ++j) p.push_back({i * 60, j * 60});
+    std::shuffle(p.begin(), p.end(), rng);
+    EXPECT_TRUE(CheckSet(p, false));
+}
+
+TEST(DelaunayProperty, DegenerateSmallSets) {
+    using Family = Points (*)(std::mt19937&);
+    const std::pair<const char*, Family> families[] = {
+        {"small lattice", SmallLattice}, {"shuffled lattice", ShuffledLattice},
+        {"on edge lines", OnEdgeLines},  {"collinear run", CollinearRun},
+        {"cocircular", Cocircular},
+    };
+    std::mt19937 rng(3);
+    for (const auto& [name, make] : families) {
+        std::int32_t sets = 0;
+        for (; sets < 4000; ++sets) {
+            const Points p = make(rng);
+            if (p.size() < 3) continue;
+            if (!CheckSet(p, false)) {
+                ADD_FAILURE() << name << " set " << sets << ": " << Describe(p);
+                break;
+            }
+        }
+        EXPECT_EQ(sets, 4000) << name;
+    }
+}

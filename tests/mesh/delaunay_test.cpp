@@ -1,0 +1,180 @@
+#include "mesh/delaunay.h"
+
+#include "mesh/triangle_list.h"
+#include "mesh_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using List = std::vector<std::int32_t>;
+
+std::vector<std::int32_t> Slots(const std::vector<std::int32_t>& a, std::size_t n) {
+    return {a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+void ExpectValid(MeshStore& s, std::int32_t nodes) {
+    EXPECT_TRUE(IsValidTriangulation(nodes, s.X(), s.Y(), s.mesh));
+    ASSERT_EQ(s.List(nodes), 0);
+    EXPECT_TRUE(IsValidTriangleTable(nodes, s.mesh, s.Table(), s.triangleCount));
+}
+
+} // namespace
+
+TEST(TriangulateNodes, RefusesFewerThanThreeNodesWritingNothing) {
+    MeshStore s({{0, 0}, {10, 0}});
+    s.swapTolerance = 7;
+    s.mesh.adjFree = 99;
+    EXPECT_EQ(s.Triangulate(), -1);
+    EXPECT_EQ(s.swapTolerance, 7);
+    EXPECT_EQ(s.mesh.adjFree, 99);
+}
+
+TEST(TriangulateNodes, RefusesCollinearFirstNodesEvenWhenLaterOnesWouldDo) {
+    for (const auto& nodes : {std::vector<MeshPoint>{{10, 10}, {20, 20}, {30, 30}},
+                              std::vector<MeshPoint>{{10, 10}, {20, 20}, {30, 30}, {0, 50}},
+                              std::vector<MeshPoint>{{10, 10}, {10, 10}, {0, 50}, {5, 0}}}) {
+        MeshStore s(nodes);
+        std::fill(s.adjNode.begin(), s.adjNode.end(), 55);
+        s.mesh.adjFree = 99;
+        EXPECT_EQ(s.Triangulate(), -2) << nodes.size();
+        EXPECT_EQ(s.swapTolerance, 1.1920928955078125e-06f);
+        EXPECT_EQ(s.mesh.adjFree, 99);
+        EXPECT_EQ(s.adjNode, std::vector<std::int32_t>(s.adjNode.size(), 55));
+    }
+}
+
+TEST(TriangulateNodes, FirstTriangleInBothOrientations) {
+    struct Case {
+        std::vector<MeshPoint> nodes;
+        std::vector<std::int32_t> adjNode;
+    } cases[] = {
+        {{{0, 0}, {10, 0}, {0, 10}}, {2, -3, 3, -1, 1, -2}}, // 3 left of 1->2
+        {{{0, 0}, {0, 10}, {10, 0}}, {3, -2, 1, -3, 2, -1}}, // 3 right of 1->2
+    };
+    for (const Case& c : cases) {
+        MeshStore s(c.nodes);
+        EXPECT_EQ(s.Triangulate(), 0);
+        EXPECT_EQ(s.adjNode, c.adjNode);
+        EXPECT_EQ(s.adjNext, (List{2, 1, 4, 3, 6, 5}));
+        EXPECT_EQ(s.adjLast, (List{2, 4, 6}));
+        EXPECT_EQ(s.mesh.adjFree, 7);
+        EXPECT_EQ(s.swapTolerance, 1.1920928955078125e-06f);
+    }
+}
+
+TEST(TriangulateNodes, CocircularSquareKeepsItsDiagonal) {
+    MeshStore s({{0, 0}, {10, 0}, {0, 10}, {10, 10}});
+    ASSERT_EQ(s.Triangulate(), 0);
+    EXPECT_EQ(NeighbourList(s.mesh, 1), (List{2, -3}));
+    EXPECT_EQ(NeighbourList(s.mesh, 2), (List{4, 3, -1}));
+    EXPECT_EQ(NeighbourList(s.mesh, 3), (List{1, 2, -4}));
+    EXPECT_EQ(NeighbourList(s.mesh, 4), (List{3, -2}));
+    EXPECT_EQ(s.mesh.adjFree, 11);
+    ExpectValid(s, 4);
+}
+
+TEST(TriangulateNodes, InsideThenOutsideWithASwap) {
+    MeshStore inside({{0, 0}, {100, 0}, {50, 100}, {50, 1}});
+    ASSERT_EQ(inside.Triangulate(), 0);
+    EXPECT_EQ(NeighbourList(inside.mesh, 4), (List{1, 2, 3}));
+    EXPECT_EQ(inside.mesh.adjFree, 13);
+    ExpectValid(inside, 4);
+
+    // Node 5 sees edge 1-2 only; the swap loop replaces 1-2 by 4-5.
+    MeshStore outside({{0, 0}, {100, 0}, {50, 100}, {50, 1}, {50, -50}});
+    ASSERT_EQ(outside.Triangulate(), 0);
+    EXPECT_EQ(outside.mesh.adjFree, 17);
+    EXPECT_EQ(NeighbourList(outside.mesh, 1), (List{5, 4, -3}));
+    EXPECT_EQ(NeighbourList(outside.mesh, 5), (List{2, 4, -1}));
+    ExpectValid(outside, 5);
+    EXPECT_EQ(outside.triangleCount, 4);
+}
+
+TEST(TriangulateNodes, DuplicateNodeLeavesTheEarlierTriangulation) {
+    const std::vector<MeshPoint> first{{0, 0}, {100, 0}, {50, 100}, {50, 1}};
+    MeshStore before(first);
+    ASSERT_EQ(before.Triangulate(), 0);
+    for (const MeshPoint dup : {MeshPoint{100, 0}, MeshPoint{50, 1}, MeshPoint{0, 0}}) {
+        std::vector<MeshPoint> nodes = first;
+        nodes.push_back(dup);
+        MeshStore s(nodes);
+        s.adjLast[4] = 77;
+        EXPECT_EQ(s.Triangulate(), dup.x == 100 ? 2 : dup.x == 50 ? 4 : 1);
+        EXPECT_EQ(s.mesh.adjFree, 13);
+        EXPECT_EQ(Slots(s.adjNode, 12), before.adjNode);
+        EXPECT_EQ(Slots(s.adjNext, 12), before.adjNext);
+        EXPECT_EQ(Slots(s.adjLast, 4), before.adjLast);
+        EXPECT_EQ(s.adjLast[4], 77);
+    }
+}
+
+TEST(TriangulateNodes, NodeOnAHullEdgeStaysInsideAZeroAreaTriangle) {
+    MeshStore s({{0, 0}, {10, 0}, {0, 10}, {5, 0}});
+    ASSERT_EQ(s.Triangulate(), 0);
+    EXPECT_EQ(NeighbourList(s.mesh, 4), (List{1, 2, 3}));
+    EXPECT_EQ(NeighbourList(s.mesh, 1).back(), -3);
+    EXPECT_EQ(NeighbourList(s.mesh, 2).back(), -1);
+    EXPECT_EQ(NeighbourList(s.mesh, 3).back(), -2);
+    ExpectValid(s, 4);
+}
+
+TEST(TriangulateNodes, NodeOnAnInteriorEdgeHasTheEdgeSwappedAway) {
+    const std::vector<MeshPoint> nodes{{0, 0}, {10, 0}, {0, 10}, {10, 10}, {5, 5}};
+    MeshStore s(nodes);
+    ASSERT_EQ(s.Triangulate(), 0);
+    EXPECT_EQ(NeighbourList(s.mesh, 5).size(), 4u);
+    EXPECT_EQ(NeighbourList(s.mesh, 2), (List{4, 5, -1}));
+    ExpectValid(s, 5);
+    std::int32_t flat = -1;
+    EXPECT_TRUE(IsDelaunay(nodes, s.Table(), s.triangleCount, &flat));
+    EXPECT_EQ(flat, 0);
+    EXPECT_EQ(s.triangleCount, 4);
+}
+
+TEST(TriangulateNodes, ThirtyNodesWithThreeOnTheHullFillEverySlot) {
+    std::vector<MeshPoint> nodes{{0, 0}, {399, 0}, {0, 350}};
+    std::mt19937 rng(30);
+    const auto collinear = [&](MeshPoint p) {
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            for (std::size_t j = i + 1; j < nodes.size(); ++j) {
+                const MeshPoint a = nodes[i], b = nodes[j];
+                if ((b.x - a.x) * (p.y - a.y) == (p.x - a.x) * (b.y - a.y)) return true;
+            }
+        return false;
+    };
+    while (nodes.size() < 30) {
+        const MeshPoint p{static_cast<std::int32_t>(rng() % 400),
+                          static_cast<std::int32_t>(rng() % 351)};
+        if (350 * p.x + 399 * p.y < 399 * 350 && !collinear(p)) nodes.push_back(p);
+    }
+    MeshStore s(nodes);
+    ASSERT_EQ(s.adjNode.size(), 168u);
+    ASSERT_EQ(s.Triangulate(), 0);
+    EXPECT_EQ(s.mesh.adjFree - 1, 168);
+    ExpectValid(s, 30);
+    EXPECT_EQ(s.triangleCount, 55);
+    EXPECT_TRUE(IsDelaunay(nodes, s.Table(), s.triangleCount));
+}
+
+TEST(InsertNode, RefusesBadArgumentsChangingNothing) {
+    MeshStore s({{0, 0}, {10, 0}, {0, 10}, {3, 3}});
+    std::int32_t built = -9;
+    TriangulateNodes(3, s.X(), s.Y(), s.mesh, s.swapTolerance, built);
+    ASSERT_EQ(built, 0);
+    const std::vector<std::int32_t> adjNode = s.adjNode;
+    struct Case {
+        std::int32_t nodeCount, startNode;
+    } cases[] = {{2, 1}, {3, 0}, {3, 4}};
+    for (const Case& c : cases) {
+        std::int32_t count = c.nodeCount, status = 0;
+        InsertNode(3, 3, c.startNode, count, s.X(), s.Y(), s.mesh, s.swapTolerance, status);
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(count, c.nodeCount);
+        EXPECT_EQ(s.mesh.adjFree, 7);
+        EXPECT_EQ(s.adjNode, adjNode);
+    }
+}
