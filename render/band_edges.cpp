@@ -1,0 +1,141 @@
+// Band-coloured edges: the bands around the levels, the points where an edge
+// reaches a band limit, and the four cases of a band against the triangle's
+// value range, shared by the apex-high and apex-low edges.
+#include "render/band_edges.h"
+
+#include "common/words.h"
+#include "render/flat_base_cut.h"
+
+#include <algorithm>
+
+namespace {
+
+// Where a piece of the edge from a base vertex to the apex begins or ends.
+enum EdgeEnd { kApex, kBase, kLower, kUpper };
+
+struct EdgePiece {
+    EdgeEnd from;
+    EdgeEnd to;
+};
+
+// Indexed by case: both band limits inside the range, only the upper one, only
+// the lower one, neither.
+using CaseTable = EdgePiece[4];
+constexpr CaseTable kApexHighPieces = {
+    {kLower, kUpper}, {kBase, kUpper}, {kLower, kApex}, {kBase, kApex}};
+constexpr CaseTable kApexLowPieces = {
+    {kLower, kUpper}, {kUpper, kApex}, {kBase, kLower}, {kBase, kApex}};
+
+struct Band {
+    double lower;
+    double upper;
+};
+
+// Bands reach halfway to the neighbouring levels and so tile [L1, Ln].
+Band BandOf(ArrayView<const float> levels, int levelCount, int i) {
+    const auto half = [&](int k) { return (static_cast<double>(levels[k + 1]) - levels[k]) * 0.5; };
+    if (i == 1) return {levels[1], levels[1] + half(1)};
+    if (i < levelCount) return {levels[i] - half(i - 1), levels[i] + half(i)};
+    return {levels[i] - half(i - 1), levels[i]};
+}
+
+POINT ToPoint(DevicePoint p) {
+    return {p.x, p.y};
+}
+
+// The point of the edge from the base vertex (x, y) to the apex where the
+// linear value equals v, with z2 as the value of both base vertices.
+POINT EdgePoint(const FlatBaseTriangle& t, double x, double y, double v,
+                const WorldToDevice& worldToDevice) {
+    const double xA = t.x1, yA = t.y1, zA = t.z1, zB = t.z2;
+    const float ex = static_cast<float>(((xA - x) * v - (xA * zB - x * zA)) / (zA - zB));
+    const float ey = static_cast<float>(((yA - y) * v - (yA * zB - y * zA)) / (zA - zB));
+    return ToPoint(MapToDevice(worldToDevice, ex, ey));
+}
+
+struct EdgeEnds {
+    POINT at[4]; // indexed by EdgeEnd
+};
+
+EdgeEnds EndsOnEdge(const FlatBaseTriangle& t, double x, double y, DevicePoint apex,
+                    DevicePoint base, Band band, const WorldToDevice& worldToDevice) {
+    return {{ToPoint(apex), ToPoint(base), EdgePoint(t, x, y, band.lower, worldToDevice),
+             EdgePoint(t, x, y, band.upper, worldToDevice)}};
+}
+
+// LineTo leaves the second end's pixel out.
+void DrawPiece(HDC dc, const EdgeEnds& edge, EdgePiece piece) {
+    MoveToEx(dc, edge.at[piece.from].x, edge.at[piece.from].y, nullptr);
+    LineTo(dc, edge.at[piece.to].x, edge.at[piece.to].y);
+}
+
+// Without a second level no band has an upper limit: nothing is drawn.
+void DrawEdges(const FlatBaseTriangle& t, ArrayView<const float> isoLevels, int levelCount,
+               ArrayView<const LevelColour> levelColours, HDC dc,
+               const WorldToDevice& worldToDevice, const CaseTable& pieces) {
+    if (levelCount < 2) return;
+    const float zlo = std::min({t.z1, t.z2, t.z3}), zhi = std::max({t.z1, t.z2, t.z3});
+    if (zlo >= isoLevels[levelCount] || zhi <= isoLevels[1] || zhi == zlo) return;
+    const DevicePoint a = MapToDevice(worldToDevice, t.x1, t.y1);
+    const DevicePoint b = MapToDevice(worldToDevice, t.x2, t.y2);
+    const DevicePoint c = MapToDevice(worldToDevice, t.x3, t.y3);
+    if (b == c || a == b || a == c) return;
+
+    const auto in = [&](double v) { return zlo < v && v < zhi; };
+    for (int i = 1; i <= levelCount; ++i) {
+        const Band band = BandOf(isoLevels, levelCount, i);
+        int kase;
+        if (in(band.lower) && in(band.upper))
+            kase = 0;
+        else if (band.lower <= zlo && in(band.upper))
+            kase = 1;
+        else if (band.upper >= zhi && in(band.lower))
+            kase = 2;
+        else if (band.lower <= zlo && band.upper >= zhi)
+            kase = 3;
+        else
+            continue;
+
+        const LevelColour& colour = levelColours[i];
+        const HPEN pen = CreatePen(
+            PS_SOLID, 1, MakeColour(colour.red >> 8, colour.green >> 8, colour.blue >> 8));
+        const HGDIOBJ previous = SelectObject(dc, pen);
+        // The piece on the edge A-B goes first.
+        DrawPiece(dc, EndsOnEdge(t, t.x2, t.y2, a, b, band, worldToDevice), pieces[kase]);
+        DrawPiece(dc, EndsOnEdge(t, t.x3, t.y3, a, c, band, worldToDevice), pieces[kase]);
+        SelectObject(dc, previous);
+        DeleteObject(pen);
+    }
+}
+
+} // namespace
+
+void DrawEdgesApexHigh(const FlatBaseTriangle& record, ArrayView<const float> isoLevels,
+                       int levelCount, ArrayView<const LevelColour> levelColours, HDC dc,
+                       const WorldToDevice& worldToDevice) {
+    DrawEdges(record, isoLevels, levelCount, levelColours, dc, worldToDevice, kApexHighPieces);
+}
+
+void DrawEdgesApexLow(const FlatBaseTriangle& record, ArrayView<const float> isoLevels,
+                      int levelCount, ArrayView<const LevelColour> levelColours, HDC dc,
+                      const WorldToDevice& worldToDevice) {
+    DrawEdges(record, isoLevels, levelCount, levelColours, dc, worldToDevice, kApexLowPieces);
+}
+
+void DrawBandEdges(ArrayView<const MeshVertex> vertices, int /*nodeCount*/,
+                   ArrayView<const MeshTriangle> triangles, int triangleCount,
+                   ArrayView<const float> isoLevels, int levelCount,
+                   ArrayView<const LevelColour> levelColours, HDC dc,
+                   const WorldToDevice& worldToDevice) {
+    for (int k = 1; k <= triangleCount; ++k) {
+        const MeshTriangle& tri = triangles[k];
+        CutFlatBase(
+            vertices[tri.vertex[0]], vertices[tri.vertex[1]], vertices[tri.vertex[2]],
+            [&](const FlatBaseTriangle& t) {
+                DrawEdgesApexHigh(t, isoLevels, levelCount, levelColours, dc, worldToDevice);
+            },
+            [&](const FlatBaseTriangle& t) {
+                DrawEdgesApexLow(t, isoLevels, levelCount, levelColours, dc, worldToDevice);
+            });
+    }
+}
