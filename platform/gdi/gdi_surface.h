@@ -33,5 +33,8 @@ struct GdiObjectCounts {
 
 GdiObjectCounts CountLiveGdiObjects();
 
+// Objects created through the Win32 calls since the start of the process, deleted or not.
+GdiObjectCounts CountCreatedGdiObjects();
+
 // Writes the bitmap as an 8-bit RGB PNG; false when the file cannot be written.
 bool WriteBitmapPng(HBITMAP bitmap, const char* path);

@@ -1,0 +1,109 @@
+// Device contexts: memory and surface DCs, the objects selected into them and
+// the polygon fill mode.
+#include "platform/gdi/gdi_objects.h"
+
+#include <new>
+
+namespace {
+
+HDC__* CreateDCRecord(HBITMAP__* bitmap) {
+    auto* dc = new (std::nothrow) HDC__{};
+    if (!dc) return nullptr;
+    RegisterGdiObject(dc->header, GdiKind::dc);
+    dc->bitmap = bitmap;
+    dc->pen = GetDefaultPen();
+    dc->brush = GetDefaultBrush();
+    dc->polyFillMode = ALTERNATE;
+    ++bitmap->header.selections;
+    return dc;
+}
+
+// Swaps a selected object, keeping the selection counts that guard deletion.
+template <typename Record>
+Record* Reselect(Record*& slot, Record* next) {
+    Record* previous = slot;
+    --previous->header.selections;
+    ++next->header.selections;
+    slot = next;
+    return previous;
+}
+
+} // namespace
+
+HDC WINAPI CreateCompatibleDC(HDC dc) {
+    if (dc && !FindDC(dc)) return nullptr;
+    return CreateDCRecord(GetDefaultBitmap());
+}
+
+HDC CreateSurfaceDC(HBITMAP surface) {
+    HBITMAP__* bitmap = FindBitmap(surface);
+    if (!bitmap || bitmap->header.stock || bitmap->header.selections > 0) return nullptr;
+    HDC__* dc = CreateDCRecord(bitmap);
+    if (dc) dc->boundToSurface = true;
+    return dc;
+}
+
+// Whatever the DC holds is only deselected, never deleted, so a surface's bitmap stays with its
+// owner.
+BOOL WINAPI DeleteDC(HDC handle) {
+    HDC__* dc = FindDC(handle);
+    if (!dc) return FALSE;
+    --dc->bitmap->header.selections;
+    --dc->pen->header.selections;
+    --dc->brush->header.selections;
+    DestroyGdiObject(&dc->header);
+    return TRUE;
+}
+
+// A bitmap belongs to one DC at a time; a surface DC keeps its bitmap; selecting a
+// region selects a copy of it as the clip region and returns its type.
+HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ object) {
+    HDC__* dc = FindDC(handle);
+    GdiObject* header = FindGdiObject(object);
+    if (!dc || !header) return nullptr;
+    switch (header->kind) {
+    case GdiKind::pen:
+        return Reselect(dc->pen, static_cast<HPEN__*>(object));
+    case GdiKind::brush:
+        return Reselect(dc->brush, static_cast<HBRUSH__*>(object));
+    case GdiKind::bitmap: {
+        auto* bitmap = static_cast<HBITMAP__*>(object);
+        if (bitmap == dc->bitmap) return bitmap;
+        if (dc->boundToSurface || (!header->stock && header->selections > 0)) return nullptr;
+        return Reselect(dc->bitmap, bitmap);
+    }
+    case GdiKind::region:
+        return reinterpret_cast<HGDIOBJ>(
+            static_cast<INT_PTR>(SelectClipRgn(handle, static_cast<HRGN>(object))));
+    case GdiKind::dc:
+        break;
+    }
+    return nullptr;
+}
+
+HGDIOBJ WINAPI GetCurrentObject(HDC handle, UINT type) {
+    HDC__* dc = FindDC(handle);
+    if (!dc) return nullptr;
+    switch (type) {
+    case OBJ_PEN:
+        return dc->pen;
+    case OBJ_BRUSH:
+        return dc->brush;
+    case OBJ_BITMAP:
+        return dc->bitmap;
+    }
+    return nullptr;
+}
+
+int WINAPI SetPolyFillMode(HDC handle, int mode) {
+    HDC__* dc = FindDC(handle);
+    if (!dc || (mode != ALTERNATE && mode != WINDING)) return 0;
+    int previous = dc->polyFillMode;
+    dc->polyFillMode = mode;
+    return previous;
+}
+
+int WINAPI GetPolyFillMode(HDC handle) {
+    HDC__* dc = FindDC(handle);
+    return dc ? dc->polyFillMode : 0;
+}

@@ -1,0 +1,102 @@
+// The records behind the GDI handles and the table of live handles. Every
+// handle record starts with a GdiObject header and is standard-layout, so an
+// HGDIOBJ converts back to its header and, once the kind is known, to its record.
+#pragma once
+
+#include "platform/gdi/gdi_surface.h"
+#include "platform/win32.h"
+
+#include <cstdint>
+#include <vector>
+
+enum class GdiKind : std::uint8_t { dc, bitmap, pen, brush, region };
+
+struct GdiObject {
+    GdiKind kind;
+    bool stock;
+    // DCs that hold the object selected; a selected object cannot be deleted.
+    int selections;
+};
+
+// Half-open [left, right) on one row.
+struct RegionSpan {
+    int left;
+    int right;
+};
+
+// Rows [top, bottom) share the spans [firstSpan, endSpan) of the region.
+struct RegionBand {
+    int top;
+    int bottom;
+    int firstSpan;
+    int endSpan;
+};
+
+// A set of pixels as bands of identical rows, top to bottom; within a band the
+// spans are sorted, disjoint and never touch; a band is never empty.
+struct Region {
+    std::vector<RegionBand> bands;
+    std::vector<RegionSpan> spans;
+};
+
+struct HBITMAP__ {
+    GdiObject header;
+    int width;
+    int height;
+    std::vector<std::uint32_t> pixels;
+};
+
+struct HPEN__ {
+    GdiObject header;
+    std::uint32_t pixel;
+};
+
+struct HBRUSH__ {
+    GdiObject header;
+    std::uint32_t pixel;
+    bool hollow;
+};
+
+struct HRGN__ {
+    GdiObject header;
+    Region region;
+};
+
+struct HDC__ {
+    GdiObject header;
+    HBITMAP__* bitmap;
+    HPEN__* pen;
+    HBRUSH__* brush;
+    // A surface DC keeps the window's bitmap for good.
+    bool boundToSurface;
+    // The DC's own copy of the selected clip region.
+    bool clipped;
+    Region clip;
+    POINT position;
+    int polyFillMode;
+};
+
+// 0x00BBGGRR to the 0xFFRRGGBB of the bitmaps.
+constexpr std::uint32_t PixelFromColour(COLORREF colour) {
+    return 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+}
+
+constexpr COLORREF ColourFromPixel(std::uint32_t pixel) {
+    return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
+}
+
+// The header of a live object (stock or created), or null for any other value.
+GdiObject* FindGdiObject(const void* handle);
+HDC__* FindDC(HDC dc);
+HBITMAP__* FindBitmap(HBITMAP bitmap);
+HBRUSH__* FindBrush(HBRUSH brush);
+HRGN__* FindRegion(HRGN region);
+
+// Makes a freshly allocated record a live, counted handle of the given kind.
+void RegisterGdiObject(GdiObject& header, GdiKind kind);
+// Ends a created object's life: unregisters, uncounts and frees it.
+void DestroyGdiObject(GdiObject* object);
+
+HPEN__* GetDefaultPen();
+HBRUSH__* GetDefaultBrush();
+HBITMAP__* GetDefaultBitmap();

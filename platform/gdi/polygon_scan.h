@@ -1,0 +1,59 @@
+// Scan conversion of a closed polygon into the horizontal spans that the
+// Polygon fill, polygon regions and the triangle gradient cover.
+#pragma once
+
+#include "platform/gdi/span_painting.h"
+
+#include <cstdint>
+#include <vector>
+
+// An edge with yTop < yBottom, crossed by rows yTop <= y < yBottom.
+struct ScanEdge {
+    std::int64_t xTop;
+    std::int64_t yTop;
+    std::int64_t yBottom;
+    int winding;
+    // floor((y - yTop) * dx / dy) for the row last crossed.
+    RationalWalk<std::int64_t> walk;
+};
+
+struct ScanCrossing {
+    std::int64_t x;
+    int winding;
+};
+
+struct PolygonScan {
+    std::vector<ScanEdge> edges;
+    std::vector<ScanCrossing> crossings;
+    std::int64_t yTop;
+    std::int64_t yBottom;
+};
+
+// Horizontal edges are dropped: they cross no row.
+void StartPolygonScan(PolygonScan& scan, const POINT* points, int count, std::int64_t firstRow);
+
+// The sorted ceilings of the crossings of row y; rows must come one by one from firstRow on.
+void CrossPolygonRow(PolygonScan& scan, std::int64_t y);
+
+// For each row y in [firstRow, endRow), calls emit(y, x0, x1) for the spans
+// inside the polygon by the fill mode. On each row the edges with
+// yTop <= y < yBottom are crossed and x runs over [ceil(xl), ceil(xr)) between
+// paired crossings, so top and left edges are in and bottom and right edges out.
+template <typename EmitSpan>
+void ScanPolygon(const POINT* points, int count, int mode, std::int64_t firstRow,
+                 std::int64_t endRow, EmitSpan&& emit) {
+    PolygonScan scan;
+    StartPolygonScan(scan, points, count, firstRow);
+    firstRow = std::max(firstRow, scan.yTop);
+    endRow = std::min(endRow, scan.yBottom);
+    for (std::int64_t y = firstRow; y < endRow; ++y) {
+        CrossPolygonRow(scan, y);
+        int winding = 0;
+        for (std::size_t k = 0; k + 1 < scan.crossings.size(); ++k) {
+            winding += scan.crossings[k].winding;
+            bool inside = mode == WINDING ? winding != 0 : (k % 2) == 0;
+            if (inside && scan.crossings[k].x < scan.crossings[k + 1].x)
+                emit(y, scan.crossings[k].x, scan.crossings[k + 1].x);
+        }
+    }
+}

@@ -1,0 +1,101 @@
+// Painting horizontal runs of pixels within a DC's bitmap and clip region, and
+// the exact integer stepping that the rasterizers share.
+#pragma once
+
+#include "platform/gdi/gdi_objects.h"
+
+#include <algorithm>
+#include <cstdint>
+
+using Int128 = __int128;
+
+// Floor division for a positive divisor.
+template <typename Int>
+constexpr Int FloorDivide(Int numerator, Int divisor) {
+    Int quotient = numerator / divisor;
+    return quotient - (numerator % divisor < 0 ? 1 : 0);
+}
+
+// Walks floor(n / d) as n grows by a fixed step, with the remainder kept in [0, d).
+template <typename Int>
+struct RationalWalk {
+    Int quotient;
+    Int remainder;
+    Int stepQuotient;
+    Int stepRemainder;
+    Int divisor;
+};
+
+template <typename Int>
+RationalWalk<Int> StartRationalWalk(Int128 numerator, Int128 step, Int128 divisor) {
+    Int128 quotient = FloorDivide(numerator, divisor);
+    Int128 stepQuotient = FloorDivide(step, divisor);
+    return {static_cast<Int>(quotient), static_cast<Int>(numerator - quotient * divisor),
+            static_cast<Int>(stepQuotient), static_cast<Int>(step - stepQuotient * divisor),
+            static_cast<Int>(divisor)};
+}
+
+template <typename Int>
+inline void StepRationalWalk(RationalWalk<Int>& walk) {
+    walk.quotient += walk.stepQuotient;
+    walk.remainder += walk.stepRemainder;
+    if (walk.remainder >= walk.divisor) {
+        walk.remainder -= walk.divisor;
+        ++walk.quotient;
+    }
+}
+
+template <typename Int>
+constexpr Int CeilOfWalk(const RationalWalk<Int>& walk) {
+    return walk.quotient + (walk.remainder != 0 ? 1 : 0);
+}
+
+// Rows [first, end) that a DC can touch: the bitmap's, narrowed to the clip region's extent.
+struct RowRange {
+    std::int64_t first;
+    std::int64_t end;
+};
+
+RowRange ClipRows(const HDC__& dc);
+
+// The band holding row y, or null when the row is empty.
+const RegionBand* FindRegionBand(const Region& region, std::int64_t y);
+
+// Calls paint(y, x0, x1) for each piece of [x0, x1) on row y that lies inside
+// the bitmap and the clip region, left to right.
+template <typename PaintRun>
+void ClipSpan(const HDC__& dc, std::int64_t y, std::int64_t x0, std::int64_t x1, PaintRun&& paint) {
+    const HBITMAP__& bitmap = *dc.bitmap;
+    if (y < 0 || y >= bitmap.height) return;
+    x0 = std::max<std::int64_t>(x0, 0);
+    x1 = std::min<std::int64_t>(x1, bitmap.width);
+    if (x0 >= x1) return;
+    if (!dc.clipped) {
+        paint(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
+        return;
+    }
+    const RegionBand* band = FindRegionBand(dc.clip, y);
+    if (!band) return;
+    for (int k = band->firstSpan; k < band->endSpan; ++k) {
+        const RegionSpan& span = dc.clip.spans[k];
+        std::int64_t left = std::max<std::int64_t>(x0, span.left);
+        std::int64_t right = std::min<std::int64_t>(x1, span.right);
+        if (left < right)
+            paint(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
+    }
+}
+
+inline std::uint32_t* BitmapRow(HBITMAP__& bitmap, int y) {
+    return bitmap.pixels.data() + static_cast<std::size_t>(y) * bitmap.width;
+}
+
+// Paints [x0, x1) on row y in one colour, clipped.
+inline void FillClippedSpan(HDC__& dc, std::int64_t y, std::int64_t x0, std::int64_t x1,
+                            std::uint32_t pixel) {
+    ClipSpan(dc, y, x0, x1, [&](int row, int left, int right) {
+        std::fill(BitmapRow(*dc.bitmap, row) + left, BitmapRow(*dc.bitmap, row) + right, pixel);
+    });
+}
+
+// The LineTo rule in the DC's pen, clipped; the end pixel is left out.
+void DrawPenLine(HDC__& dc, POINT from, POINT to);

@@ -1,0 +1,111 @@
+// Bitmap pixels: BitBlt, SetPixel and GetPixel, and the PNG round trip.
+#include "common/words.h"
+#include "tests/gdi/gdi_testing.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+// A small picture with a distinct colour in every pixel.
+void PaintPattern(HDC dc, int width, int height) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) SetPixel(dc, x, y, MakeColour(x * 20, y * 30, x ^ y));
+}
+
+TEST(BitBltTest, CopiesTheRectangleWithinBothBitmapsAndTheClip) {
+    TestCanvas source = CreateTestCanvas(4, 3);
+    PaintPattern(source.dc, 4, 3);
+    TestCanvas dest = CreateTestCanvas(6, 5);
+    // From (1, 0), 4 by 4 at (3, 2): the part beyond the source's right and bottom is left alone.
+    EXPECT_TRUE(BitBlt(dest.dc, 3, 2, 4, 4, source.dc, 1, 0, SRCCOPY));
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            bool copied = x >= 3 && x < 6 && y >= 2 && y < 5;
+            EXPECT_EQ(GetPixel(dest.dc, x, y), copied ? GetPixel(source.dc, x - 2, y - 2) : 0u)
+                << x << "," << y;
+        }
+    }
+    HRGN corner = CreateRectRgn(0, 0, 2, 1);
+    SelectClipRgn(dest.dc, corner);
+    DeleteObject(corner);
+    BitBlt(dest.dc, 0, 0, 4, 3, source.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(GetPixel(dest.dc, 1, 0), GetPixel(source.dc, 1, 0));
+    SelectClipRgn(dest.dc, nullptr);
+    EXPECT_EQ(GetPixel(dest.dc, 2, 0), 0u);
+    EXPECT_EQ(GetPixel(dest.dc, 0, 1), 0u);
+    EXPECT_FALSE(BitBlt(dest.dc, 0, 0, 1, 1, source.dc, 0, 0, 0x00EE0086));
+    DeleteTestCanvas(dest);
+    DeleteTestCanvas(source);
+}
+
+TEST(BitBltTest, OverlappingCopyWithinOneBitmapReadsTheOriginalPixels) {
+    for (POINT shift : {POINT{1, 1}, POINT{-1, -1}, POINT{2, 0}, POINT{-1, 0}, POINT{0, 1}}) {
+        TestCanvas canvas = CreateTestCanvas(6, 5);
+        PaintPattern(canvas.dc, 6, 5);
+        TestCanvas original = CreateTestCanvas(6, 5);
+        BitBlt(original.dc, 0, 0, 6, 5, canvas.dc, 0, 0, SRCCOPY);
+        BitBlt(canvas.dc, 1 + shift.x, 1 + shift.y, 3, 3, canvas.dc, 1, 1, SRCCOPY);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(GetPixel(canvas.dc, 1 + shift.x + x, 1 + shift.y + y),
+                          GetPixel(original.dc, 1 + x, 1 + y))
+                    << shift.x << "," << shift.y << " at " << x << "," << y;
+        DeleteTestCanvas(original);
+        DeleteTestCanvas(canvas);
+    }
+}
+
+TEST(PixelTest, SetAndGetOutsideTheBitmapFail) {
+    TestCanvas canvas = CreateTestCanvas(2, 2);
+    EXPECT_EQ(SetPixel(canvas.dc, 1, 1, MakeColour(9, 8, 7)), MakeColour(9, 8, 7));
+    EXPECT_EQ(GetPixel(canvas.dc, 1, 1), MakeColour(9, 8, 7));
+    EXPECT_EQ(GetBitmapPixels(canvas.bitmap).pixels[3], 0xFF090807u);
+    EXPECT_EQ(SetPixel(canvas.dc, 2, 0, 0), CLR_INVALID);
+    EXPECT_EQ(GetPixel(canvas.dc, -1, 0), CLR_INVALID);
+    DeleteTestCanvas(canvas);
+}
+
+// The RGB bytes of a PNG file, row by row, or nothing when libpng cannot read it.
+std::vector<png_byte> ReadPngRgb(const std::string& path, png_uint_32& width, png_uint_32& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return {};
+    width = image.width;
+    height = image.height;
+    return bytes;
+}
+
+TEST(BitmapPngTest, RoundTripKeepsEveryPixel) {
+    TestCanvas canvas = CreateTestCanvas(7, 5);
+    PaintPattern(canvas.dc, 7, 5);
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("gdi_round_trip_" + std::to_string(getpid()) + ".png"))
+                           .string();
+    ASSERT_TRUE(WriteBitmapPng(canvas.bitmap, path.c_str()));
+    png_uint_32 width = 0, height = 0;
+    std::vector<png_byte> bytes = ReadPngRgb(path, width, height);
+    std::remove(path.c_str());
+    ASSERT_EQ(width, 7u);
+    ASSERT_EQ(height, 5u);
+    BitmapPixels pixels = GetBitmapPixels(canvas.bitmap);
+    for (int k = 0; k < 35; ++k) {
+        std::uint32_t read =
+            0xFF000000u | bytes[3 * k] << 16 | bytes[3 * k + 1] << 8 | bytes[3 * k + 2];
+        EXPECT_EQ(read, pixels.pixels[k]) << k;
+    }
+    EXPECT_FALSE(WriteBitmapPng(canvas.bitmap, "/nonexistent-folder/x.png"));
+    DeleteTestCanvas(canvas);
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+// Polygon regions and clipping: the half-open region rule, shared edges, the
+// hexagonal clip that limits pen and brush, and ending the clip.
+#include "common/words.h"
+#include "tests/gdi/gdi_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kPen = MakeColour(0, 255, 0);
+
+// The region's pixels, as '#' on '.', seen through a clipped fill of the whole canvas.
+std::string RenderRegion(HRGN region, int width, int height) {
+    TestCanvas canvas = CreateTestCanvas(width, height);
+    SelectClipRgn(canvas.dc, region);
+    RECT everything{0, 0, width, height};
+    FillRect(canvas.dc, &everything, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    std::string text = RenderPixelMap(canvas.dc, everything, {{'.', 0}, {'#', kWhite}});
+    DeleteTestCanvas(canvas);
+    return text;
+}
+
+const POINT kHexagon[] = {{3, 1}, {6, 1}, {8, 4}, {6, 7}, {3, 7}, {1, 4}};
+
+// Top vertex row in, bottom vertex row out, left vertex (1, 4) in, right vertex (8, 4) out.
+constexpr const char* kHexagonPixels = "..........\n"
+                                       "...###....\n"
+                                       "...####...\n"
+                                       "..######..\n"
+                                       ".#######..\n"
+                                       "..######..\n"
+                                       "...####...\n"
+                                       "..........\n"
+                                       "..........\n";
+
+TEST(PolygonRegionTest, HoldsTheHalfOpenFillOfItsPoints) {
+    HRGN hexagon = CreatePolygonRgn(kHexagon, 6, ALTERNATE);
+    EXPECT_EQ(RenderRegion(hexagon, 10, 9), kHexagonPixels);
+    DeleteObject(hexagon);
+}
+
+TEST(PolygonRegionTest, AlternateLeavesTheInnerPartOfAStarOut) {
+    const POINT star[] = {{4, 0}, {7, 8}, {0, 3}, {8, 3}, {1, 8}};
+    HRGN alternate = CreatePolygonRgn(star, 5, ALTERNATE);
+    HRGN winding = CreatePolygonRgn(star, 5, WINDING);
+    std::string alternatePixels = RenderRegion(alternate, 9, 9);
+    std::string windingPixels = RenderRegion(winding, 9, 9);
+    EXPECT_EQ(alternatePixels[5 * 10 + 4], '.');
+    EXPECT_EQ(windingPixels[5 * 10 + 4], '#');
+    DeleteObject(alternate);
+    DeleteObject(winding);
+}
+
+TEST(PolygonRegionTest, PolygonsSharingAnEdgeCoverEachPixelOnce) {
+    const POINT squares[][4] = {{{0, 0}, {9, 0}, {9, 7}, {0, 7}}, {{2, 1}, {8, 1}, {8, 6}, {2, 6}}};
+    for (const auto& square : squares) {
+        // Split along a slanted diagonal into two triangles.
+        const POINT a[] = {square[0], square[1], square[2]};
+        const POINT b[] = {square[0], square[2], square[3]};
+        HRGN first = CreatePolygonRgn(a, 3, ALTERNATE);
+        HRGN second = CreatePolygonRgn(b, 3, ALTERNATE);
+        HRGN whole = CreatePolygonRgn(square, 4, ALTERNATE);
+        std::string one = RenderRegion(first, 10, 8);
+        std::string two = RenderRegion(second, 10, 8);
+        std::string all = RenderRegion(whole, 10, 8);
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            if (all[k] == '\n') continue;
+            EXPECT_FALSE(one[k] == '#' && two[k] == '#') << "overlap at " << k;
+            EXPECT_EQ(one[k] == '#' || two[k] == '#', all[k] == '#') << "gap at " << k;
+        }
+        DeleteObject(first);
+        DeleteObject(second);
+        DeleteObject(whole);
+    }
+}
+
+TEST(ClipRegionTest, HexagonLimitsBrushAndPenUntilClippingEnds) {
+    TestCanvas canvas = CreateTestCanvas(10, 9);
+    HRGN hexagon = CreatePolygonRgn(kHexagon, 6, ALTERNATE);
+    EXPECT_EQ(SelectClipRgn(canvas.dc, hexagon), COMPLEXREGION);
+    // The DC keeps its own copy.
+    EXPECT_TRUE(DeleteObject(hexagon));
+    // A triangle around the hexagon, then a line across its widest row.
+    HGDIOBJ previousPen = SelectObject(canvas.dc, CreatePen(PS_SOLID, 1, kPen));
+    HGDIOBJ previousBrush = SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
+    const POINT around[] = {{-20, -5}, {30, -5}, {5, 40}};
+    Polygon(canvas.dc, around, 3);
+    MoveToEx(canvas.dc, -5, 4, nullptr);
+    LineTo(canvas.dc, 20, 4);
+    EXPECT_EQ(SelectClipRgn(canvas.dc, nullptr), SIMPLEREGION);
+    MoveToEx(canvas.dc, 0, 8, nullptr);
+    LineTo(canvas.dc, 10, 8);
+    EXPECT_EQ(RenderPixelMap(canvas.dc, {0, 0, 10, 9}, {{'.', 0}, {'w', kWhite}, {'#', kPen}}),
+              "..........\n"
+              "...www....\n"
+              "...wwww...\n"
+              "..wwwwww..\n"
+              ".#######..\n"
+              "..wwwwww..\n"
+              "...wwww...\n"
+              "..........\n"
+              "##########\n");
+    SelectObject(canvas.dc, previousBrush);
+    DeleteObject(SelectObject(canvas.dc, previousPen));
+    DeleteTestCanvas(canvas);
+}
+
+TEST(ClipRegionTest, GetClipRgnCopiesTheSelectedRegion) {
+    TestCanvas canvas = CreateTestCanvas(4, 4);
+    HRGN copy = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetClipRgn(canvas.dc, copy), 0);
+    HRGN hexagon = CreatePolygonRgn(kHexagon, 6, ALTERNATE);
+    SelectClipRgn(canvas.dc, hexagon);
+    DeleteObject(hexagon);
+    EXPECT_EQ(GetClipRgn(canvas.dc, copy), 1);
+    EXPECT_EQ(RenderRegion(copy, 10, 9), kHexagonPixels);
+    SelectClipRgn(canvas.dc, nullptr);
+    EXPECT_EQ(GetClipRgn(canvas.dc, copy), 0);
+    DeleteObject(copy);
+    DeleteTestCanvas(canvas);
+}
+
+TEST(ClipRegionTest, EmptyRegionClipsEverything) {
+    TestCanvas canvas = CreateTestCanvas(3, 2);
+    HRGN empty = CreateRectRgn(1, 1, 1, 5);
+    EXPECT_EQ(SelectClipRgn(canvas.dc, empty), NULLREGION);
+    RECT everything{0, 0, 3, 2};
+    FillRect(canvas.dc, &everything, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(SetPixel(canvas.dc, 1, 1, kWhite), CLR_INVALID);
+    EXPECT_EQ(RenderPixelMap(canvas.dc, everything, {{'.', 0}}), "...\n...\n");
+    DeleteObject(empty);
+    DeleteTestCanvas(canvas);
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+// Polygon and Ellipse: the half-open fill, the outline over it, the hollow
+// brush, and the marker ellipse.
+#include "common/words.h"
+#include "tests/gdi/gdi_testing.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr COLORREF kPen = MakeColour(100, 100, -1);
+constexpr COLORREF kBrush = MakeColour(200, 0, 0);
+constexpr COLORREF kLightGrey = 0xC0C0C0;
+
+// Draws with a pen of kPen and the given brush, leaving the canvas's DC as it was.
+template <typename Draw>
+void DrawWith(HDC dc, HBRUSH brush, Draw&& draw) {
+    HGDIOBJ previousPen = SelectObject(dc, CreatePen(PS_SOLID, 1, kPen));
+    HGDIOBJ previousBrush = SelectObject(dc, brush);
+    draw();
+    SelectObject(dc, previousBrush);
+    DeleteObject(SelectObject(dc, previousPen));
+}
+
+TEST(PolygonTest, FillsHalfOpenThenOutlinesOverTheFill) {
+    TestCanvas canvas = CreateTestCanvas(9, 9);
+    HBRUSH brush = CreateSolidBrush(kBrush);
+    const POINT triangle[] = {{1, 1}, {7, 1}, {1, 7}};
+    DrawWith(canvas.dc, brush, [&] { EXPECT_TRUE(Polygon(canvas.dc, triangle, 3)); });
+    EXPECT_EQ(RenderPixelMap(canvas.dc, {0, 0, 9, 9}, {{'.', 0}, {'#', kPen}, {'b', kBrush}}),
+              ".........\n"
+              ".#######.\n"
+              ".#bbbb#..\n"
+              ".#bbb#...\n"
+              ".#bb#....\n"
+              ".#b#.....\n"
+              ".##......\n"
+              ".#.......\n"
+              ".........\n");
+    DeleteObject(brush);
+    DeleteTestCanvas(canvas);
+}
+
+TEST(PolygonTest, HollowBrushDrawsTheOutlineOnly) {
+    TestCanvas canvas = CreateTestCanvas(9, 9);
+    const POINT triangle[] = {{1, 1}, {7, 1}, {1, 7}};
+    DrawWith(canvas.dc, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)),
+             [&] { Polygon(canvas.dc, triangle, 3); });
+    EXPECT_EQ(RenderPixelMap(canvas.dc, {0, 0, 9, 9}, {{'.', 0}, {'#', kPen}}), ".........\n"
+                                                                                ".#######.\n"
+                                                                                ".#....#..\n"
+                                                                                ".#...#...\n"
+                                                                                ".#..#....\n"
+                                                                                ".#.#.....\n"
+                                                                                ".##......\n"
+                                                                                ".#.......\n"
+                                                                                ".........\n");
+    DeleteTestCanvas(canvas);
+}
+
+TEST(EllipseTest, MarkerBoxGivesTheSixBySixCircle) {
+    TestCanvas canvas = CreateTestCanvas(200, 100);
+    DrawWith(canvas.dc, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)),
+             [&] { EXPECT_TRUE(Ellipse(canvas.dc, 97, 47, 103, 53)); });
+    EXPECT_EQ(
+        RenderPixelMap(canvas.dc, {96, 46, 104, 54}, {{'.', 0}, {'#', kPen}, {'g', kLightGrey}}),
+        "........\n"
+        "...##...\n"
+        "..#gg#..\n"
+        ".#gggg#.\n"
+        ".#gggg#.\n"
+        "..#gg#..\n"
+        "...##...\n"
+        "........\n");
+    DeleteTestCanvas(canvas);
+}
+
+TEST(EllipseTest, SmallAndInvertedBoxes) {
+    struct Case {
+        const char* name;
+        RECT box;
+        const char* pixels;
+    };
+    const Case cases[] = {
+        {"1x1 draws nothing", {1, 1, 2, 2}, ".....\n.....\n.....\n.....\n"},
+        {"2x2 gives four pen pixels", {1, 1, 3, 3}, ".....\n.##..\n.##..\n.....\n"},
+        {"corners in either order", {3, 3, 1, 1}, ".....\n.##..\n.##..\n.....\n"},
+        {"4x3 stays inside its box", {0, 0, 4, 3}, ".##..\n#bb#.\n.##..\n.....\n"},
+    };
+    for (const Case& c : cases) {
+        TestCanvas canvas = CreateTestCanvas(5, 4);
+        HBRUSH brush = CreateSolidBrush(kBrush);
+        DrawWith(canvas.dc, brush,
+                 [&] { Ellipse(canvas.dc, c.box.left, c.box.top, c.box.right, c.box.bottom); });
+        EXPECT_EQ(RenderPixelMap(canvas.dc, {0, 0, 5, 4}, {{'.', 0}, {'#', kPen}, {'b', kBrush}}),
+                  c.pixels)
+            << c.name;
+        DeleteObject(brush);
+        DeleteTestCanvas(canvas);
+    }
+}
+
+TEST(EllipseTest, LargeEllipseIsSymmetricAndInsideItsBox) {
+    TestCanvas canvas = CreateTestCanvas(40, 30);
+    DrawWith(canvas.dc, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)),
+             [&] { Ellipse(canvas.dc, 3, 2, 36, 27); });
+    BitmapPixels bitmap = GetBitmapPixels(canvas.bitmap);
+    auto at = [&](int x, int y) { return bitmap.pixels[y * bitmap.width + x]; };
+    int painted = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            bool inBox = x >= 3 && x <= 35 && y >= 2 && y <= 26;
+            if (!inBox) {
+                EXPECT_EQ(at(x, y), 0xFF000000u) << x << "," << y;
+            } else {
+                EXPECT_EQ(at(x, y), at(38 - x, y)) << x << "," << y;
+                EXPECT_EQ(at(x, y), at(x, 28 - y)) << x << "," << y;
+            }
+            painted += at(x, y) != 0xFF000000u;
+        }
+    }
+    // Touches all four sides of its box.
+    EXPECT_NE(at(19, 2), 0xFF000000u);
+    EXPECT_NE(at(3, 14), 0xFF000000u);
+    EXPECT_GT(painted, 60);
+    DeleteTestCanvas(canvas);
+}
+
+} // namespace
