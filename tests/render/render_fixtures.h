@@ -1,0 +1,64 @@
+// Shared by the renderer's tests: a black bitmap canvas to draw into, the
+// window's level colours and a pixel comparison that names the differences.
+#pragma once
+
+#include "platform/gdi/gdi_surface.h"
+#include "platform/win32.h"
+#include "render/render_types.h"
+#include "tests/gdi/gdi_testing.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// A TestCanvas that deletes itself.
+struct Canvas : TestCanvas {
+    int width;
+    int height;
+
+    Canvas(int w, int h) : TestCanvas(CreateTestCanvas(w, h)), width(w), height(h) {}
+    ~Canvas() { DeleteTestCanvas(*this); }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    // 0xFFRRGGBB, row-major.
+    std::vector<std::uint32_t> Pixels() const {
+        const BitmapPixels p = GetBitmapPixels(bitmap);
+        return {p.pixels, p.pixels + static_cast<std::size_t>(p.width) * p.height};
+    }
+    std::uint32_t At(int x, int y) const { return GetBitmapPixels(bitmap).pixels[y * width + x]; }
+};
+
+constexpr std::uint32_t kBlack = 0xFF000000u;
+
+constexpr std::uint32_t Rgb(int r, int g, int b) {
+    return 0xFF000000u | (static_cast<std::uint32_t>(r) << 16) |
+           (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
+}
+
+// The seven level colours of the main window, level 1 first.
+inline const LevelColour kWindowColours[7] = {
+    {0xFF00, 0x0000, 0x0000, 0}, {0xFF00, 0x6000, 0x6000, 0}, {0x0000, 0x0000, 0xFF00, 0},
+    {0x6000, 0x6000, 0xFF00, 0}, {0xFF00, 0x0000, 0xFF00, 0}, {0xFF00, 0xFF00, 0x0000, 0},
+    {0x0000, 0xFF00, 0xFF00, 0},
+};
+
+inline const WorldToDevice kIdentityMapping = {0, 1, 0, 1};
+
+// Positions of the pixels that differ, for a readable failure.
+inline std::string DescribeDifferences(const Canvas& a, const Canvas& b) {
+    std::string out;
+    int count = 0;
+    const auto pa = a.Pixels(), pb = b.Pixels();
+    for (size_t k = 0; k < pa.size(); ++k) {
+        if (pa[k] == pb[k]) continue;
+        if (++count <= 20) {
+            char line[80];
+            std::snprintf(line, sizeof line, " (%d,%d) %08X vs %08X", static_cast<int>(k) % a.width,
+                          static_cast<int>(k) / a.width, pa[k], pb[k]);
+            out += line;
+        }
+    }
+    return std::to_string(count) + " pixels differ:" + out;
+}
