@@ -111,7 +111,8 @@ TEST(BandEdges, EachCaseDrawsItsSegments) {
             c.routine(c.record, {kLevels, 7}, 7, {kWindowColours, 7}, drawn.dc, kIdentityMapping);
         });
         // One pen per drawn case, two segments each.
-        EXPECT_EQ(tally.created, (GdiObjectCounts{0, 0, static_cast<int>(c.segments.size()) / 2, 0, 0}));
+        EXPECT_EQ(tally.created,
+                  (GdiObjectCounts{0, 0, static_cast<int>(c.segments.size()) / 2, 0, 0}));
         EXPECT_EQ(tally.leftAlive, GdiObjectCounts{});
         EXPECT_EQ(GetCurrentObject(drawn.dc, OBJ_PEN), pen);
         DrawSegments(wanted.dc, c.segments);
