@@ -1,0 +1,141 @@
+// The tooltip control: tools are rectangles of a window's client area, each
+// with its own copy of its text. Relayed mouse moves that rest in a tool for
+// the initial delay show a QToolTip with the tool's text; leaving hides it.
+#include "platform/user/ansi_text.h"
+#include "platform/user/common_controls.h"
+
+#include <QTimer>
+#include <QToolTip>
+#include <QWidget>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Win32's default initial delay: the double-click time.
+constexpr int kInitialDelayMs = 500;
+
+struct Tool {
+    HWND window;
+    UINT_PTR id;
+    RECT rect;
+    std::string text;
+};
+
+struct TooltipState {
+    std::vector<Tool> tools;
+    int maxWidth = -1;
+    int current = -1; // the tool under the last relayed mouse position
+    POINT cursor{};   // screen position of that move
+    std::unique_ptr<QTimer> delay;
+};
+
+TooltipState* StateOf(HWND window) {
+    WindowRecord* w = FindWindowRecord(window);
+    return w == nullptr ? nullptr : static_cast<TooltipState*>(w->control.get());
+}
+
+bool Contains(const RECT& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+// Null, callback and resource texts: the program has none of these.
+std::string CopyText(LPCSTR text) {
+    auto value = reinterpret_cast<UINT_PTR>(text);
+    if (value <= 0xFFFF || value == static_cast<UINT_PTR>(-1)) return {};
+    return text;
+}
+
+QString TipText(const TooltipState& state, const Tool& tool) {
+    QString text = MultiLineTextFromAnsi(tool.text.c_str());
+    // Only a control with a maximum width breaks lines.
+    if (state.maxWidth < 0) text.replace(QChar(u'\n'), QChar(u' '));
+    return text;
+}
+
+void ShowCurrentTip(HWND control) {
+    TooltipState* state = StateOf(control);
+    if (state == nullptr || state->current < 0) return;
+    const Tool& tool = state->tools[static_cast<std::size_t>(state->current)];
+    QWidget* client = FindClientWidget(tool.window);
+    if (client == nullptr) return;
+    QRect area(tool.rect.left, tool.rect.top, tool.rect.right - tool.rect.left,
+               tool.rect.bottom - tool.rect.top);
+    QToolTip::showText(QPoint(state->cursor.x, state->cursor.y), TipText(*state, tool), client,
+                       area);
+}
+
+QWidget* CreateTooltip(WindowRecord& w, QWidget*, const CREATESTRUCTA&) {
+    auto state = std::make_shared<TooltipState>();
+    state->delay = std::make_unique<QTimer>();
+    state->delay->setSingleShot(true);
+    state->delay->setInterval(kInitialDelayMs);
+    HWND control = w.handle;
+    QObject::connect(state->delay.get(), &QTimer::timeout, [control] { ShowCurrentTip(control); });
+    w.control = state;
+    return nullptr;
+}
+
+void Relay(TooltipState& state, const MSG& m) {
+    if (m.message != WM_MOUSEMOVE) {
+        // A click hides the tip until the mouse moves on to another tool.
+        if (m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN) QToolTip::hideText();
+        state.delay->stop();
+        return;
+    }
+    int x = static_cast<std::int16_t>(m.lParam & 0xFFFF);
+    int y = static_cast<std::int16_t>((m.lParam >> 16) & 0xFFFF);
+    int found = -1;
+    for (std::size_t k = 0; k < state.tools.size() && found < 0; ++k) {
+        if (state.tools[k].window == m.hwnd && Contains(state.tools[k].rect, x, y)) {
+            found = static_cast<int>(k);
+        }
+    }
+    state.cursor = m.pt;
+    if (found == state.current) return;
+    state.current = found;
+    QToolTip::hideText();
+    if (found >= 0) {
+        state.delay->start();
+    } else {
+        state.delay->stop();
+    }
+}
+
+LRESULT CALLBACK TooltipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    TooltipState* state = StateOf(window);
+    if (state == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+    switch (message) {
+    case TTM_ADDTOOLA: {
+        const auto* info = reinterpret_cast<const TOOLINFOA*>(lParam);
+        // Records from before lParam was added are accepted, as Win32 does.
+        if (info == nullptr || info->cbSize < offsetof(TOOLINFOA, lParam)) return FALSE;
+        state->tools.push_back({info->hwnd, info->uId, info->rect, CopyText(info->lpszText)});
+        return TRUE;
+    }
+    case TTM_RELAYEVENT:
+        if (lParam != 0) Relay(*state, *reinterpret_cast<const MSG*>(lParam));
+        return 0;
+    case TTM_GETTOOLCOUNT:
+        return static_cast<LRESULT>(state->tools.size());
+    case TTM_SETMAXTIPWIDTH: {
+        int previous = state->maxWidth;
+        state->maxWidth = static_cast<int>(lParam);
+        return previous;
+    }
+    case WM_DESTROY:
+        if (state->current >= 0) QToolTip::hideText();
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+} // namespace
+
+WindowClass TooltipClass() {
+    return {TOOLTIPS_CLASSA, 0, TooltipProc, nullptr, nullptr, nullptr, nullptr, CreateTooltip};
+}

@@ -1,0 +1,129 @@
+// Qt events become Win32 messages here. Input is posted, never sent, so no
+// window procedure runs inside a Qt event handler; input to a disabled window
+// is dropped.
+#include "platform/user/window_widgets.h"
+
+#include "platform/gdi/gdi_surface.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/window_registry.h"
+
+#include <QCloseEvent>
+#include <QImage>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr WPARAM kMkLeftButton = 0x0001;
+constexpr WPARAM kMkRightButton = 0x0002;
+constexpr WPARAM kMkShift = 0x0004;
+constexpr WPARAM kMkControl = 0x0008;
+constexpr WPARAM kMkMiddleButton = 0x0010;
+constexpr WPARAM kSizeRestored = 0;
+constexpr WPARAM kSizeMinimized = 1;
+
+WPARAM KeyState(const QMouseEvent* event) {
+    WPARAM state = 0;
+    if (event->buttons() & Qt::LeftButton) state |= kMkLeftButton;
+    if (event->buttons() & Qt::RightButton) state |= kMkRightButton;
+    if (event->buttons() & Qt::MiddleButton) state |= kMkMiddleButton;
+    if (event->modifiers() & Qt::ShiftModifier) state |= kMkShift;
+    if (event->modifiers() & Qt::ControlModifier) state |= kMkControl;
+    return state;
+}
+
+bool InputAllowed(HWND window) {
+    const WindowRecord* w = FindWindowRecord(window);
+    return w != nullptr && AcceptsInput(*w);
+}
+
+} // namespace
+
+LPARAM PackPoint(int x, int y) {
+    return static_cast<LPARAM>(static_cast<std::uint16_t>(x) |
+                               (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16));
+}
+
+ClientWidget::ClientWidget(HWND window, QWidget* parent) : QWidget(parent), window_(window) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ClientWidget::paintEvent(QPaintEvent*) {
+    const WindowRecord* w = FindWindowRecord(window_);
+    if (w == nullptr || w->surface == nullptr) return;
+    BitmapPixels p = GetBitmapPixels(w->surface);
+    if (p.pixels == nullptr) return;
+    QImage image(reinterpret_cast<const uchar*>(p.pixels), p.width, p.height, p.width * 4,
+                 QImage::Format_RGB32);
+    QPainter(this).drawImage(0, 0, image);
+}
+
+void ClientWidget::PostMouse(UINT message, QMouseEvent* event) {
+    if (!InputAllowed(window_)) return;
+    QPoint at = event->position().toPoint();
+    PostToQueue(window_, message, KeyState(event), PackPoint(at.x(), at.y()));
+}
+
+void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
+    PostMouse(WM_MOUSEMOVE, event);
+}
+
+void ClientWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) PostMouse(WM_LBUTTONDOWN, event);
+    if (event->button() == Qt::RightButton) PostMouse(WM_RBUTTONDOWN, event);
+}
+
+void ClientWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) PostMouse(WM_LBUTTONUP, event);
+    if (event->button() == Qt::RightButton) PostMouse(WM_RBUTTONUP, event);
+}
+
+FrameWidget::FrameWidget(HWND window, QWidget* owner)
+    : QWidget(owner, Qt::Window), window_(window), client_(new ClientWidget(window, this)) {}
+
+void FrameWidget::SetMenuBar(QMenuBar* menuBar) {
+    delete menuBar_;
+    menuBar_ = menuBar;
+    if (menuBar_ != nullptr) {
+        menuBar_->setParent(this);
+        menuBar_->show();
+    }
+    Arrange();
+}
+
+int FrameWidget::ClientHeight(int frameHeight) const {
+    int menuHeight = menuBar_ != nullptr ? menuBar_->sizeHint().height() : 0;
+    return std::max(0, frameHeight - menuHeight);
+}
+
+void FrameWidget::Arrange() {
+    int top = height() - ClientHeight(height());
+    if (menuBar_ != nullptr) menuBar_->setGeometry(0, 0, width(), top);
+    client_->setGeometry(0, top, width(), height() - top);
+}
+
+void FrameWidget::resizeEvent(QResizeEvent*) {
+    Arrange();
+}
+
+void FrameWidget::closeEvent(QCloseEvent* event) {
+    // The window procedure decides: DefWindowProcA destroys the window.
+    event->ignore();
+    if (InputAllowed(window_)) PostToQueue(window_, WM_CLOSE, 0, 0);
+}
+
+void FrameWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    bool wasMinimized =
+        static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+    if (isMinimized()) {
+        PostToQueue(window_, WM_SIZE, kSizeMinimized, 0);
+    } else if (wasMinimized) {
+        InvalidateRect(window_, nullptr, TRUE);
+        PostToQueue(window_, WM_SIZE, kSizeRestored,
+                    PackPoint(client_->width(), client_->height()));
+    }
+}
