@@ -1,6 +1,8 @@
 // Registration of the common controls and the status bar's creation call.
 #include "platform/user/common_controls.h"
 
+#include "platform/user/controls.h"
+
 namespace {
 
 constexpr DWORD kBarClasses = 0x00000004; // ICC_BAR_CLASSES: status bar, tooltips
@@ -9,6 +11,7 @@ constexpr DWORD kBarClasses = 0x00000004; // ICC_BAR_CLASSES: status bar, toolti
 
 BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* controls) {
     if (controls == nullptr || controls->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
+    RegisterControlClasses();
     if (controls->dwICC & kBarClasses) {
         // A second call finds them registered already, which is no failure.
         RegisterPredefinedClass(StatusBarClass());

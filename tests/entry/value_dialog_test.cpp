@@ -1,0 +1,299 @@
+// The value dialog driven through its real Qt widgets: typed texts, Enter,
+// the OK button, Esc and close requests, its error boxes, its placement and
+// the point tools it registers.
+#include "entry/dialog_template.h"
+#include "entry/value_dialog.h"
+#include "shell/app_state.h"
+#include "tests/entry/dialog_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+using namespace std::literals;
+
+namespace {
+
+const auto kInstance = reinterpret_cast<HINSTANCE>(static_cast<UINT_PTR>(0x7A00));
+constexpr char kForgot[] = "Sorry, but you forgot to insert value...";
+constexpr char kCheck[] = "Check your input, please...";
+constexpr char kMainClass[] = "ValueTestMain";
+constexpr char kRecorderClass[] = "ToolRecorder";
+
+struct AddedTool {
+    TOOLINFOA info;
+    std::string text; // up to the NUL
+};
+std::vector<AddedTool> addedTools;
+int paintsWhileDisabled = 0;
+
+LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT && !IsWindowEnabled(window)) ++paintsWhileDisabled;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ToolRecorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != TTM_ADDTOOLA) return DefWindowProcA(window, message, wParam, lParam);
+    const auto* info = reinterpret_cast<const TOOLINFOA*>(lParam);
+    addedTools.push_back({*info, info->lpszText});
+    return TRUE;
+}
+
+// Types each text in turn into the cleared field and confirms it with Enter;
+// answers every message box with OK. Records what it saw.
+struct Script {
+    std::vector<std::string> texts;
+    std::size_t next = 0;
+    std::vector<QString> fieldOnReturn;    // the field each time the dialog came back
+    std::vector<float> valueOnReturn;      // nodeValue of the node at those times
+    std::vector<const QWidget*> boxOwners; // the window each box belongs to
+    const QWidget* dialog = nullptr;
+
+    void operator()(QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            boxOwners.push_back(box->parentWidget());
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        auto* edit = w->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        if (dialog != nullptr) {
+            fieldOnReturn.push_back(edit->text());
+            valueOnReturn.push_back(appState.nodeValue[appState.nodeCount]);
+        }
+        dialog = w;
+        ASSERT_LT(next, texts.size()) << "the dialog came back once more than scripted";
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(texts[next++]));
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+};
+
+class ValueDialogTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        appState = AppState{};
+        const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&controls);
+        const WNDCLASSA mainClass{0,       MainProc, 0,       0,       kInstance,
+                                  nullptr, nullptr,  nullptr, nullptr, kMainClass};
+        const WNDCLASSA recorderClass{0,       ToolRecorderProc, 0,       0,       kInstance,
+                                      nullptr, nullptr,          nullptr, nullptr, kRecorderClass};
+        RegisterClassA(&mainClass);
+        RegisterClassA(&recorderClass);
+        appState.appInstance = kInstance;
+        appState.mainWindow = CreateWindowExA(0, kMainClass, "Main", WS_CAPTION | WS_VISIBLE, 30,
+                                              40, 400, 400, nullptr, nullptr, kInstance, nullptr);
+        ASSERT_NE(appState.mainWindow, nullptr);
+        appState.tooltipWindow = CreateWindowExA(0, kRecorderClass, "", 0, 0, 0, 0, 0,
+                                                 appState.mainWindow, nullptr, kInstance, nullptr);
+        appState.toolInfo = {sizeof(TOOLINFOA), 0, appState.mainWindow, 0, {}, kInstance,
+                             nullptr,           0};
+        addedTools.clear();
+        paintsWhileDisabled = 0;
+    }
+    void TearDown() override {
+        DestroyWindow(appState.tooltipWindow);
+        DestroyWindow(appState.mainWindow);
+    }
+
+    static void PlaceNode(int x, int y) {
+        ++appState.nodeCount;
+        appState.nodeX[appState.nodeCount] = static_cast<float>(x);
+        appState.nodeY[appState.nodeCount] = static_cast<float>(y);
+    }
+
+    // Opens the value dialog as the node insertion does.
+    static std::int32_t RunValueDialog() {
+        std::uint32_t style = 0x10C00040;
+        std::int32_t result = 1234;
+        RunInMemoryDialog(appState.appInstance, appState.mainWindow, style, 0, 0, 0, 100, 100,
+                          "Define value...", 16, "Courier", 8, 8, ValueDialogProc, 0, result);
+        return result;
+    }
+
+    // Runs the dialog for a new node at (x, y) with the script's texts.
+    static std::vector<SeenModal> RunScript(Script& script, int x = 60, int y = 70) {
+        PlaceNode(x, y);
+        ScopedDialogGuard guard;
+        ScopedModalAnswer answer([&script](QWidget* w) { script(w); });
+        EXPECT_EQ(RunValueDialog(), 0);
+        return answer.Seen();
+    }
+};
+
+TEST_F(ValueDialogTest, StoresOnlyATextThatReadsAsANumber) {
+    struct Case {
+        const char* typed;
+        const char* box; // null: accepted
+        float stored;
+    };
+    const Case cases[] = {
+        {"", kForgot, 0.0f},     {"   ", kCheck, 0.0f},        {"abc", kCheck, 0.0f},
+        {"1e39", kCheck, 0.0f},  {"nan", kCheck, 0.0f},        {"inf", kCheck, 0.0f},
+        {"2.5V", kCheck, 0.0f},  {"2.5 volts", nullptr, 2.5f}, {"  -3", nullptr, -3.0f},
+        {"1.5e2", nullptr, 150}, {"0", nullptr, 0.0f},         {".5", nullptr, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("'"s + c.typed + "'");
+        Script script;
+        script.texts = {c.typed};
+        // A refused text is followed by a corrected one, which is what gets stored.
+        if (c.box != nullptr) script.texts.push_back("7.25");
+        const std::vector<SeenModal> seen = RunScript(script);
+        if (c.box == nullptr) {
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_EQ(appState.nodeValue[appState.nodeCount], c.stored);
+            continue;
+        }
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(seen[0].title, "Define value...");
+        EXPECT_EQ(seen[1].title, "Error");
+        EXPECT_EQ(seen[1].text, c.box);
+        EXPECT_EQ(seen[1].icon, QMessageBox::Critical);
+        EXPECT_EQ(seen[1].buttons, QMessageBox::Ok);
+        ASSERT_EQ(script.boxOwners.size(), 1u);
+        EXPECT_EQ(script.boxOwners[0], script.dialog);
+        // Back in the dialog: the text as typed, nothing stored yet.
+        ASSERT_EQ(script.fieldOnReturn.size(), 1u);
+        EXPECT_EQ(script.fieldOnReturn[0], c.typed);
+        EXPECT_EQ(script.valueOnReturn[0], 0.0f);
+        EXPECT_EQ(appState.nodeValue[appState.nodeCount], 7.25f);
+    }
+    EXPECT_EQ(appState.nodeCount, static_cast<int>(std::size(cases)));
+}
+
+TEST_F(ValueDialogTest, EscAndCloseRequestsLeaveTheDialogOpenWithItsText) {
+    PlaceNode(60, 70);
+    ScopedDialogGuard guard;
+    QString textAtEnter;
+    ScopedModalAnswer answer([&](QWidget* dialog) {
+        auto* edit = dialog->findChild<QLineEdit*>();
+        QTest::keyClicks(edit, "12");
+        QTest::keyClick(edit, Qt::Key_Escape);
+        dialog->close();
+        textAtEnter = edit->text();
+        // Queued behind the two Cancel commands: if either ended the dialog,
+        // no value would be stored.
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_EQ(RunValueDialog(), 0);
+    EXPECT_EQ(answer.Seen().size(), 1u);
+    EXPECT_EQ(textAtEnter, "12");
+    EXPECT_EQ(appState.nodeValue[1], 12.0f);
+}
+
+TEST_F(ValueDialogTest, OpensOnTheNodeWithItsFieldAndOkButtonWhileTheMainWindowPaints) {
+    PlaceNode(120, 45);
+    POINT corner{120, 45};
+    ClientToScreen(appState.mainWindow, &corner);
+    ScopedDialogGuard guard;
+    RECT frame{};
+    bool mainEnabled = true;
+    QTimer waitForPaint;
+    QPushButton* ok = nullptr;
+    QLineEdit* edit = nullptr;
+    ScopedModalAnswer answer([&](QWidget* dialog) {
+        GetWindowRect(DialogHandle(dialog), &frame);
+        mainEnabled = IsWindowEnabled(appState.mainWindow) != FALSE;
+        edit = dialog->findChild<QLineEdit*>();
+        ok = dialog->findChild<QPushButton*>();
+        ASSERT_NE(edit, nullptr);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(FindClientWidget(appState.valueEdit), edit);
+        EXPECT_EQ(edit->geometry(), QRect(5, 5, 135, 20));
+        EXPECT_TRUE(edit->hasFrame());
+        EXPECT_NE(edit->font().family(), "Courier") << "no WM_SETFONT: the system font";
+        EXPECT_EQ(dialog->focusWidget(), edit);
+        EXPECT_EQ(ok->text(), "OK");
+        EXPECT_EQ(ok->geometry(), QRect(5, 30, 135, 22));
+        QTest::keyClicks(edit, "4");
+        // OK once the disabled main window has painted inside the dialog's loop.
+        InvalidateRect(appState.mainWindow, nullptr, TRUE);
+        QObject::connect(&waitForPaint, &QTimer::timeout, [&] {
+            if (paintsWhileDisabled == 0) return;
+            waitForPaint.stop();
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        waitForPaint.start(10);
+    });
+    EXPECT_EQ(RunValueDialog(), 0);
+    EXPECT_EQ(frame.left, corner.x);
+    EXPECT_EQ(frame.top, corner.y);
+    EXPECT_EQ(frame.right - frame.left, 150);
+    EXPECT_EQ(frame.bottom - frame.top, 80);
+    EXPECT_FALSE(mainEnabled);
+    EXPECT_GT(paintsWhileDisabled, 0);
+    EXPECT_EQ(appState.nodeValue[1], 4.0f);
+    EXPECT_TRUE(IsWindowEnabled(appState.mainWindow));
+    EXPECT_TRUE(QTest::qWaitFor([] { return GetActiveWindow() == appState.mainWindow; }));
+}
+
+TEST_F(ValueDialogTest, RegistersOneToolPerNodeWithItsSquareAndTwoLineText) {
+    Script first;
+    first.texts = {"2.5"};
+    RunScript(first, 120, 45);
+    Script second;
+    second.texts = {"-3"};
+    RunScript(second, 300, 7);
+    appState.nodeCount = 29;
+    Script last;
+    last.texts = {"1.5e2"};
+    RunScript(last, 3, 4);
+
+    struct Expected {
+        UINT_PTR id;
+        RECT rect;
+        std::string text;
+    };
+    const Expected expected[] = {
+        {11, {115, 40, 125, 50}, "Point # 1 \r Parameter value = 2.5 "},
+        {12, {295, 2, 305, 12}, "Point # 2 \r Parameter value = -3 "},
+        {40, {-2, -1, 8, 9}, "Point # 30 \r Parameter value = 150 "},
+    };
+    ASSERT_EQ(addedTools.size(), std::size(expected));
+    for (std::size_t k = 0; k < std::size(expected); ++k) {
+        const TOOLINFOA& info = addedTools[k].info;
+        EXPECT_EQ(info.uId, expected[k].id);
+        EXPECT_EQ(info.rect.left, expected[k].rect.left);
+        EXPECT_EQ(info.rect.top, expected[k].rect.top);
+        EXPECT_EQ(info.rect.right, expected[k].rect.right);
+        EXPECT_EQ(info.rect.bottom, expected[k].rect.bottom);
+        EXPECT_EQ(addedTools[k].text, expected[k].text);
+        EXPECT_EQ(info.cbSize, sizeof(TOOLINFOA));
+        EXPECT_EQ(info.uFlags, 0u);
+        EXPECT_EQ(info.hwnd, appState.mainWindow);
+        EXPECT_EQ(info.hinst, kInstance);
+        EXPECT_EQ(info.lpszText, appState.tipText.Data());
+        EXPECT_EQ(info.lParam, 0);
+    }
+    EXPECT_EQ(appState.lastToolRect.left, -2);
+    EXPECT_EQ(appState.lastToolRect.bottom, 9);
+    // The tip text is the record, its NUL, then blanks to 100 characters.
+    const std::string tip(appState.tipText.Data(), kTipTextLength);
+    EXPECT_EQ(tip, expected[2].text + '\0' +
+                       std::string(kTipTextLength - expected[2].text.size() - 1, ' '));
+}
+
+TEST_F(ValueDialogTest, TheTooltipControlKeepsEveryPointTool) {
+    const HWND recorder = appState.tooltipWindow;
+    appState.tooltipWindow =
+        CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, TTS_ALWAYSTIP | TTS_BALLOON, 0, 0, 0, 0,
+                        appState.mainWindow, nullptr, kInstance, nullptr);
+    ASSERT_NE(appState.tooltipWindow, nullptr);
+    for (const char* value : {"1", "2"}) {
+        Script script;
+        script.texts = {value};
+        RunScript(script);
+    }
+    EXPECT_EQ(SendMessageA(appState.tooltipWindow, TTM_GETTOOLCOUNT, 0, 0), 2);
+    DestroyWindow(appState.tooltipWindow);
+    appState.tooltipWindow = recorder;
+}
+
+} // namespace
