@@ -39,27 +39,34 @@ Band BandOf(ArrayView<const float> levels, int levelCount, int i) {
     return {levels[i] - half(i - 1), levels[i]};
 }
 
-POINT ToPoint(DevicePoint p) {
-    return {p.x, p.y};
+// The row of the case table, or -1 for a band that meets the range [zlo, zhi]
+// at most at one of its ends.
+int CaseOf(Band band, double zlo, double zhi) {
+    const auto in = [&](double v) { return zlo < v && v < zhi; };
+    if (in(band.lower) && in(band.upper)) return 0;
+    if (band.lower <= zlo && in(band.upper)) return 1;
+    if (band.upper >= zhi && in(band.lower)) return 2;
+    if (band.lower <= zlo && band.upper >= zhi) return 3;
+    return -1;
 }
 
 // The point of the edge from the base vertex (x, y) to the apex where the
 // linear value equals v, with z2 as the value of both base vertices.
-POINT EdgePoint(const FlatBaseTriangle& t, double x, double y, double v,
-                const WorldToDevice& worldToDevice) {
+DevicePoint EdgePoint(const FlatBaseTriangle& t, double x, double y, double v,
+                      const WorldToDevice& worldToDevice) {
     const double xA = t.x1, yA = t.y1, zA = t.z1, zB = t.z2;
     const float ex = static_cast<float>(((xA - x) * v - (xA * zB - x * zA)) / (zA - zB));
     const float ey = static_cast<float>(((yA - y) * v - (yA * zB - y * zA)) / (zA - zB));
-    return ToPoint(MapToDevice(worldToDevice, ex, ey));
+    return MapToDevice(worldToDevice, ex, ey);
 }
 
 struct EdgeEnds {
-    POINT at[4]; // indexed by EdgeEnd
+    DevicePoint at[4]; // indexed by EdgeEnd
 };
 
 EdgeEnds EndsOnEdge(const FlatBaseTriangle& t, double x, double y, DevicePoint apex,
                     DevicePoint base, Band band, const WorldToDevice& worldToDevice) {
-    return {{ToPoint(apex), ToPoint(base), EdgePoint(t, x, y, band.lower, worldToDevice),
+    return {{apex, base, EdgePoint(t, x, y, band.lower, worldToDevice),
              EdgePoint(t, x, y, band.upper, worldToDevice)}};
 }
 
@@ -81,28 +88,17 @@ void DrawEdges(const FlatBaseTriangle& t, ArrayView<const float> isoLevels, int 
     const DevicePoint c = MapToDevice(worldToDevice, t.x3, t.y3);
     if (b == c || a == b || a == c) return;
 
-    const auto in = [&](double v) { return zlo < v && v < zhi; };
     for (int i = 1; i <= levelCount; ++i) {
         const Band band = BandOf(isoLevels, levelCount, i);
-        int kase;
-        if (in(band.lower) && in(band.upper))
-            kase = 0;
-        else if (band.lower <= zlo && in(band.upper))
-            kase = 1;
-        else if (band.upper >= zhi && in(band.lower))
-            kase = 2;
-        else if (band.lower <= zlo && band.upper >= zhi)
-            kase = 3;
-        else
-            continue;
-
+        const int row = CaseOf(band, zlo, zhi);
+        if (row < 0) continue;
         const LevelColour& colour = levelColours[i];
         const HPEN pen = CreatePen(
             PS_SOLID, 1, MakeColour(colour.red >> 8, colour.green >> 8, colour.blue >> 8));
         const HGDIOBJ previous = SelectObject(dc, pen);
         // The piece on the edge A-B goes first.
-        DrawPiece(dc, EndsOnEdge(t, t.x2, t.y2, a, b, band, worldToDevice), pieces[kase]);
-        DrawPiece(dc, EndsOnEdge(t, t.x3, t.y3, a, c, band, worldToDevice), pieces[kase]);
+        DrawPiece(dc, EndsOnEdge(t, t.x2, t.y2, a, b, band, worldToDevice), pieces[row]);
+        DrawPiece(dc, EndsOnEdge(t, t.x3, t.y3, a, c, band, worldToDevice), pieces[row]);
         SelectObject(dc, previous);
         DeleteObject(pen);
     }

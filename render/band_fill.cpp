@@ -16,21 +16,17 @@ ValueRange RangeOf(const FlatBaseTriangle& t) {
     return {std::min({t.z1, t.z2, t.z3}), std::max({t.z1, t.z2, t.z3})};
 }
 
-POINT ToPoint(DevicePoint p) {
-    return {p.x, p.y};
-}
-
 // The point on the line through the apex and base vertex k where the linear
 // value equals u; z2 is the value of both base vertices.
-POINT LevelPoint(const FlatBaseTriangle& t, double u, float xk, float yk,
-                 const WorldToDevice& worldToDevice) {
+DevicePoint LevelPoint(const FlatBaseTriangle& t, double u, float xk, float yk,
+                       const WorldToDevice& worldToDevice) {
     const double f = (u - t.z2) / (static_cast<double>(t.z1) - t.z2);
     const float x = static_cast<float>(xk + f * (static_cast<double>(t.x1) - xk));
     const float y = static_cast<float>(yk + f * (static_cast<double>(t.y1) - yk));
-    return ToPoint(MapToDevice(worldToDevice, x, y));
+    return MapToDevice(worldToDevice, x, y);
 }
 
-TRIVERTEX Vertex(POINT p, const LevelColour& c) {
+TRIVERTEX Vertex(DevicePoint p, const LevelColour& c) {
     return {p.x, p.y, c.red, c.green, c.blue, c.alpha};
 }
 
@@ -52,7 +48,7 @@ void FillBands(const FlatBaseTriangle& t, ArrayView<const float> isoLevels, int 
     if (p2 == p3 || p1 == p2 || p1 == p3) return;
 
     POINT outline[6];
-    InflateTriangle({ToPoint(p1), ToPoint(p2), ToPoint(p3)}, kClipMargin, outline);
+    InflateTriangle({p1, p2, p3}, kClipMargin, outline);
     const HRGN region = CreatePolygonRgn(outline, 6, ALTERNATE);
     SelectClipRgn(dc, region);
     BandBorder border{};
@@ -113,10 +109,10 @@ bool ComputeBandGradient(const FlatBaseTriangle& t, ArrayView<const float> isoLe
     return true;
 }
 
-void InflateTriangle(const POINT (&corners)[3], LONG margin, POINT (&outline)[6]) {
+void InflateTriangle(const DevicePoint (&corners)[3], LONG margin, POINT (&outline)[6]) {
     const auto sign = [](LONG u) { return u > 0 ? 1 : -1; };
     for (int e = 0; e < 3; ++e) {
-        const POINT a = corners[e], b = corners[(e + 1) % 3], c = corners[(e + 2) % 3];
+        const DevicePoint a = corners[e], b = corners[(e + 1) % 3], c = corners[(e + 2) % 3];
         const std::int64_t cross =
             std::int64_t{c.x - a.x} * (b.y - a.y) - std::int64_t{c.y - a.y} * (b.x - a.x);
         const LONG s = cross >= 0 ? 1 : -1;

@@ -16,7 +16,7 @@ enum class ApexSide { kHigh, kLow };
 // takes for its vertices 2 and 3 so that consecutive bands share their border.
 struct BandBorder {
     bool drawn;
-    POINT upper[2];
+    DevicePoint upper[2];
 };
 
 // Vertices 0 and 1 on the upper level line, 2 and 3 on the lower one; the mesh
@@ -36,7 +36,7 @@ bool ComputeBandGradient(const FlatBaseTriangle& triangle, ArrayView<const float
 
 // Moves each edge margin pixels away from its opposite corner along every axis
 // it is not parallel to; edges in the order P1-P2, P2-P3, P3-P1.
-void InflateTriangle(const POINT (&corners)[3], LONG margin, POINT (&outline)[6]);
+void InflateTriangle(const DevicePoint (&corners)[3], LONG margin, POINT (&outline)[6]);
 
 void FillBandsApexHigh(const FlatBaseTriangle& triangle, ArrayView<const float> isoLevels,
                        int levelCount, ArrayView<const LevelColour> levelColours, HDC dc,

@@ -180,7 +180,7 @@ TEST(BandGradient, LevelPointsFollowTheMapping) {
 
 TEST(InflateTriangle, MovesEachEdgeAwayFromItsOppositeCorner) {
     struct Case {
-        POINT corners[3];
+        DevicePoint corners[3];
         LONG margin;
         POINT outline[6];
     } cases[] = {
