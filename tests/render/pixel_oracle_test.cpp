@@ -88,7 +88,7 @@ int CheckTriangle(const Canvas& canvas, const Mesh& m, const MeshTriangle& tri,
     std::vector<double> lines(m.levels.begin(), m.levels.end());
     lines.push_back(sorted[1]);
 
-    int checked = 0;
+    int checked = 0, wrong = 0;
     for (int py = 0; py < canvas.height; ++py) {
         for (int px = 0; px < canvas.width; ++px) {
             double l[3], inside = 1e9;
@@ -103,16 +103,14 @@ int CheckTriangle(const Canvas& canvas, const Mesh& m, const MeshTriangle& tri,
             if (std::any_of(lines.begin(), lines.end(),
                             [&](double line) { return std::fabs(v - line) < kMargin * slope; }))
                 continue;
-            // Three different values: the cut at the middle value gives the
-            // upper and the lower part their own ranges.
-            const bool upper = v > sorted[1];
-            const double zmin = upper ? sorted[1] : sorted[0];
-            const double zmax = upper ? sorted[2] : sorted[1];
-            // A solid triangle has no range: the plain blend between two levels.
-            const bool onePart = sorted[0] == sorted[1] || sorted[1] == sorted[2];
+            // The flat-base part holding v: the whole triangle when two corners
+            // are equal (a solid one has no range and needs no limit pulled in),
+            // else the cut at the middle value splits it into two.
+            double zmin = sorted[0], zmax = sorted[2];
+            if (sorted[0] != sorted[1] && sorted[1] != sorted[2])
+                (v > sorted[1] ? zmin : zmax) = sorted[1];
             double rgb[3];
-            if (!Predict(v, onePart ? sorted[0] : zmin, onePart ? sorted[2] : zmax, m.levels,
-                         colours, rgb)) {
+            if (!Predict(v, zmin, zmax, m.levels, colours, rgb)) {
                 ADD_FAILURE() << "value " << v << " outside the levels at " << px << "," << py;
                 continue;
             }
@@ -121,11 +119,13 @@ int CheckTriangle(const Canvas& canvas, const Mesh& m, const MeshTriangle& tri,
                                     static_cast<int>((got >> 8) & 0xFF),
                                     static_cast<int>(got & 0xFF)};
             for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(channel[c], rgb[c], kTolerance)
-                    << "pixel (" << px << ", " << py << ") value " << v << " channel " << c;
+                if (std::fabs(channel[c] - rgb[c]) > kTolerance && ++wrong <= 10)
+                    ADD_FAILURE() << "pixel (" << px << ", " << py << ") value " << v << " channel "
+                                  << c << ": " << channel[c] << " instead of " << rgb[c];
             ++checked;
         }
     }
+    EXPECT_EQ(wrong, 0);
     return checked;
 }
 
