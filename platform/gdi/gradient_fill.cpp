@@ -40,41 +40,110 @@ bool SetUpGradient(const TRIVERTEX& a, const TRIVERTEX& b, const TRIVERTEX& c,
     return true;
 }
 
-// Each component is floor(value / 256) of the exact interpolated 16-bit value, stepped along the
-// row.
-template <typename Int>
-void PaintGradientRun(const GradientTriangle& triangle, std::uint32_t* pixels, int y, int left,
-                      int right) {
-    RationalWalk<Int> walks[3];
+// The exact path, for any triangle: floor(value / 256) of each interpolated 16-bit
+// channel, stepped along the row in 128 bits.
+RationalWalk<Int128> StartChannelWalk(const GradientTriangle& triangle,
+                                      const GradientChannel& channel, int x, int y) {
+    return StartRationalWalk<Int128>(channel.atOrigin + channel.perX * (x - triangle.x0) +
+                                         channel.perY * (y - triangle.y0),
+                                     channel.perX, triangle.divisor);
+}
+
+void PaintExactRun(const GradientTriangle& triangle, std::uint32_t* pixels, int y, int left,
+                   int right) {
+    RationalWalk<Int128> red = StartChannelWalk(triangle, triangle.channels[0], left, y);
+    RationalWalk<Int128> green = StartChannelWalk(triangle, triangle.channels[1], left, y);
+    RationalWalk<Int128> blue = StartChannelWalk(triangle, triangle.channels[2], left, y);
+    for (int x = left; x < right; ++x) {
+        pixels[x] = 0xFF000000u | static_cast<std::uint32_t>(red.quotient) << 16 |
+                    static_cast<std::uint32_t>(green.quotient) << 8 |
+                    static_cast<std::uint32_t>(blue.quotient);
+        StepRationalWalk(red);
+        StepRationalWalk(green);
+        StepRationalWalk(blue);
+    }
+}
+
+// The fast path: each component as a fixed-point number with kFixedBits
+// fraction bits, measured from a reference corner that no covered pixel lies
+// above or left of. Its value and both steps are rounded up, so at dx, dy from
+// the corner the fixed value exceeds the exact one by less than (1 + dx + dy)
+// units; the exact value is a multiple of 1 / divisor, so while
+// divisor * (1 + dx + dy) <= 2^kFixedBits the floor is still exact.
+// Arithmetic is modulo 2^64: the fixed value of a covered pixel lies in
+// [0, 2^60), so it comes out exact even where a steep step alone would not fit.
+constexpr int kFixedBits = 52;
+
+struct FixedGradient {
+    std::uint64_t refX;
+    std::uint64_t refY;
+    std::uint64_t atRef[3];
+    std::uint64_t perX[3];
+    std::uint64_t perY[3];
+};
+
+// ceil(n * 2^kFixedBits / divisor) modulo 2^64, with n split so that nothing overflows.
+std::uint64_t ToFixedRoundingUp(Int128 n, Int128 divisor) {
+    Int128 quotient = FloorDivide(n, divisor);
+    Int128 remainder = n - quotient * divisor;
+    return (static_cast<std::uint64_t>(quotient) << kFixedBits) +
+           static_cast<std::uint64_t>(((remainder << kFixedBits) + divisor - 1) / divisor);
+}
+
+// False when pixels up to reach from the reference corner would not stay exact.
+bool SetUpFixedGradient(const GradientTriangle& triangle, std::int64_t refX, std::int64_t refY,
+                        std::int64_t reach, FixedGradient& fixed) {
+    if (triangle.divisor * (1 + reach) > (Int128{1} << kFixedBits)) return false;
+    fixed.refX = static_cast<std::uint64_t>(refX);
+    fixed.refY = static_cast<std::uint64_t>(refY);
     for (int k = 0; k < 3; ++k) {
         const GradientChannel& channel = triangle.channels[k];
-        walks[k] = StartRationalWalk<Int>(channel.atOrigin + channel.perX * (left - triangle.x0) +
-                                              channel.perY * (y - triangle.y0),
-                                          channel.perX, triangle.divisor);
+        fixed.atRef[k] = ToFixedRoundingUp(channel.atOrigin + channel.perX * (refX - triangle.x0) +
+                                               channel.perY * (refY - triangle.y0),
+                                           triangle.divisor);
+        fixed.perX[k] = ToFixedRoundingUp(channel.perX, triangle.divisor);
+        fixed.perY[k] = ToFixedRoundingUp(channel.perY, triangle.divisor);
     }
+    return true;
+}
+
+// The component is the high half shifted logically, which vectorizes where a
+// 64-bit arithmetic shift does not.
+void PaintFixedRun(const FixedGradient& fixed, std::uint32_t* pixels, int y, int left, int right) {
+    std::uint64_t dx = static_cast<std::uint64_t>(left) - fixed.refX;
+    std::uint64_t dy = static_cast<std::uint64_t>(y) - fixed.refY;
+    std::uint64_t red = fixed.atRef[0] + fixed.perX[0] * dx + fixed.perY[0] * dy;
+    std::uint64_t green = fixed.atRef[1] + fixed.perX[1] * dx + fixed.perY[1] * dy;
+    std::uint64_t blue = fixed.atRef[2] + fixed.perX[2] * dx + fixed.perY[2] * dy;
     for (int x = left; x < right; ++x) {
-        pixels[x] = 0xFF000000u | static_cast<std::uint32_t>(walks[0].quotient) << 16 |
-                    static_cast<std::uint32_t>(walks[1].quotient) << 8 |
-                    static_cast<std::uint32_t>(walks[2].quotient);
-        for (RationalWalk<Int>& walk : walks) StepRationalWalk(walk);
+        pixels[x] = 0xFF000000u | static_cast<std::uint32_t>(red >> 32) >> (kFixedBits - 32) << 16 |
+                    static_cast<std::uint32_t>(green >> 32) >> (kFixedBits - 32) << 8 |
+                    static_cast<std::uint32_t>(blue >> 32) >> (kFixedBits - 32);
+        red += fixed.perX[0];
+        green += fixed.perX[1];
+        blue += fixed.perX[2];
     }
 }
 
 void FillGradientTriangle(HDC__& dc, const TRIVERTEX& a, const TRIVERTEX& b, const TRIVERTEX& c) {
     GradientTriangle triangle;
     if (!SetUpGradient(a, b, c, triangle)) return;
-    // Below 2^60 the walk's remainder plus its step stays within 64 bits.
-    bool narrow = triangle.divisor < (Int128{1} << 60);
+    // Covered pixels lie inside both the bitmap and the triangle's bounding box.
+    std::int64_t refX = std::max<std::int64_t>({0, std::min({a.x, b.x, c.x})});
+    std::int64_t refY = std::max<std::int64_t>({0, std::min({a.y, b.y, c.y})});
+    FixedGradient fixed;
+    bool fast = SetUpFixedGradient(triangle, refX, refY,
+                                   std::int64_t{dc.bitmap->width} + dc.bitmap->height, fixed);
     POINT corners[3] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}};
     RowRange rows = ClipRows(dc);
     ScanPolygon(corners, 3, ALTERNATE, rows.first, rows.end,
                 [&](std::int64_t y, std::int64_t x0, std::int64_t x1) {
                     ClipSpan(dc, y, x0, x1, [&](int row, int left, int right) {
                         std::uint32_t* pixels = BitmapRow(*dc.bitmap, row);
-                        if (narrow)
-                            PaintGradientRun<std::int64_t>(triangle, pixels, row, left, right);
+                        if (fast)
+                            PaintFixedRun(fixed, pixels, row, left, right);
                         else
-                            PaintGradientRun<Int128>(triangle, pixels, row, left, right);
+                            PaintExactRun(triangle, pixels, row, left, right);
                     });
                 });
 }

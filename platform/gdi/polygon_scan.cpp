@@ -34,7 +34,13 @@ void CrossPolygonRow(PolygonScan& scan, std::int64_t y) {
         scan.crossings.push_back({edge.xTop + CeilOfWalk(edge.walk), edge.winding});
         StepRationalWalk(edge.walk);
     }
-    // Crossings with equal ceilings bound an empty span, so their order does not matter.
-    std::sort(scan.crossings.begin(), scan.crossings.end(),
-              [](const ScanCrossing& a, const ScanCrossing& b) { return a.x < b.x; });
+    // Insertion sort: a row crosses few edges. Crossings with equal ceilings
+    // bound an empty span, so their order does not matter.
+    for (std::size_t k = 1; k < scan.crossings.size(); ++k) {
+        ScanCrossing crossing = scan.crossings[k];
+        std::size_t j = k;
+        for (; j > 0 && scan.crossings[j - 1].x > crossing.x; --j)
+            scan.crossings[j] = scan.crossings[j - 1];
+        scan.crossings[j] = crossing;
+    }
 }

@@ -35,14 +35,13 @@ RationalWalk<Int> StartRationalWalk(Int128 numerator, Int128 step, Int128 diviso
             static_cast<Int>(divisor)};
 }
 
+// Branch-free: the carry is taken from the sign of the remainder less the divisor.
 template <typename Int>
 inline void StepRationalWalk(RationalWalk<Int>& walk) {
-    walk.quotient += walk.stepQuotient;
-    walk.remainder += walk.stepRemainder;
-    if (walk.remainder >= walk.divisor) {
-        walk.remainder -= walk.divisor;
-        ++walk.quotient;
-    }
+    walk.remainder += walk.stepRemainder - walk.divisor;
+    Int below = walk.remainder >> (sizeof(Int) * 8 - 1);
+    walk.remainder += walk.divisor & below;
+    walk.quotient += walk.stepQuotient + 1 + below;
 }
 
 template <typename Int>

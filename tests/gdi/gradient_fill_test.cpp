@@ -74,7 +74,7 @@ Int128 Cross(const TRIVERTEX& a, const TRIVERTEX& b, Int128 px, Int128 py) {
     return (Int128{b.x} - a.x) * (py - a.y) - (Int128{b.y} - a.y) * (px - a.x);
 }
 
-TEST(GradientFillTest, FarVerticesAreClippedWithoutOverflow) {
+TEST(GradientFillTest, FarVerticesAndSliversAgreeWithTheDirectFormula) {
     constexpr LONG kFar = 2000000000;
     struct Case {
         const char* name;
@@ -85,6 +85,9 @@ TEST(GradientFillTest, FarVerticesAreClippedWithoutOverflow) {
          {Vertex(0, -kFar, 0, 0xFF00), Vertex(0, kFar, 0, 0xFF00), Vertex(31, 0, 0xFF00, 0)}},
         {"all corners far out",
          {Vertex(-kFar, -kFar, 0xFF00, 0), Vertex(kFar, 0, 0, 0xFF00), Vertex(-kFar, kFar, 0, 0)}},
+        // Three units of twice the area over 103 rows: one interior pixel, (1, 6).
+        {"sliver steeper than 64 bits of fixed point",
+         {Vertex(0, -45, 0, 0), Vertex(1, 5, 0xFFFF, 0), Vertex(2, 58, 0, 0)}},
         {"steep field with a far corner",
          {Vertex(-3, -2, 0xFFFF, 0), Vertex(37, 5, 0, 0xFFFF), Vertex(20, kFar, 0x1234, 0x8000)}},
     };
@@ -126,7 +129,7 @@ TEST(GradientFillTest, FarVerticesAreClippedWithoutOverflow) {
                     << c.name << " at " << x << "," << y;
             }
         }
-        EXPECT_GT(covered, 100) << c.name;
+        EXPECT_GT(covered, 0) << c.name;
         DeleteTestCanvas(canvas);
     }
 }
