@@ -145,18 +145,6 @@ QPoint ToPixels(const QFont& font, int x, int y) {
             static_cast<int>(std::lround(y * metrics.height() / 8.0))};
 }
 
-// After a TRUE from WM_INITDIALOG the first control that takes focus gets it.
-void FocusFirstControl(HWND dialog) {
-    for (const WindowRecord* w : ListWindowRecords()) {
-        if (w->parent != dialog || (w->style & WS_CHILD) == 0 || w->widget == nullptr) continue;
-        if (w->widget->isVisibleTo(w->widget->parentWidget()) && w->widget->isEnabled() &&
-            w->widget->focusPolicy() != Qt::NoFocus) {
-            w->widget->setFocus();
-            return;
-        }
-    }
-}
-
 } // namespace
 
 INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate,
@@ -184,11 +172,12 @@ INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE instance, const DLGTEMPLATE* di
     state->procedure = dialogProc;
     state->owner = owner;
 
-    const bool defaultFocus = SendMessageA(dialog, WM_INITDIALOG, 0, initParam) != FALSE;
+    // Qt focuses the first control when the dialog is activated, as a TRUE
+    // from WM_INITDIALOG asks; the procedure's choice is not looked at.
+    SendMessageA(dialog, WM_INITDIALOG, 0, initParam);
     if (!state->ended && IsWindow(dialog)) {
         state->ownerDisabled = owner != nullptr && EnableWindow(owner, FALSE) == FALSE;
         if (layout.style & WS_VISIBLE) ShowWindow(dialog, SW_SHOWNORMAL);
-        if (defaultFocus) FocusFirstControl(dialog);
         RunModalLoop([dialog, &state] { return state->ended || !IsWindow(dialog); });
     }
     if (state->ownerDisabled) EnableWindow(owner, TRUE);

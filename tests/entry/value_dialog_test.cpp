@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -42,6 +44,13 @@ LRESULT CALLBACK ToolRecorderProc(HWND window, UINT message, WPARAM wParam, LPAR
     const auto* info = reinterpret_cast<const TOOLINFOA*>(lParam);
     addedTools.push_back({*info, info->lpszText});
     return TRUE;
+}
+
+// ValueDialogProc with a record of the commands it was given.
+std::vector<WPARAM> commands;
+INT_PTR CALLBACK CommandRecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) commands.push_back(wParam);
+    return ValueDialogProc(dialog, message, wParam, lParam);
 }
 
 // Types each text in turn into the cleared field and confirms it with Enter;
@@ -95,6 +104,7 @@ class ValueDialogTest : public testing::Test {
         appState.toolInfo = {sizeof(TOOLINFOA), 0, appState.mainWindow, 0, {}, kInstance,
                              nullptr,           0};
         addedTools.clear();
+        commands.clear();
         paintsWhileDisabled = 0;
     }
     void TearDown() override {
@@ -171,20 +181,30 @@ TEST_F(ValueDialogTest, StoresOnlyATextThatReadsAsANumber) {
 TEST_F(ValueDialogTest, EscAndCloseRequestsLeaveTheDialogOpenWithItsText) {
     PlaceNode(60, 70);
     ScopedDialogGuard guard;
-    QString textAtEnter;
+    QString textAfterCancels;
+    QTimer afterCancels;
     ScopedModalAnswer answer([&](QWidget* dialog) {
         auto* edit = dialog->findChild<QLineEdit*>();
         QTest::keyClicks(edit, "12");
         QTest::keyClick(edit, Qt::Key_Escape);
         dialog->close();
-        textAtEnter = edit->text();
-        // Queued behind the two Cancel commands: if either ended the dialog,
-        // no value would be stored.
-        QTest::keyClick(edit, Qt::Key_Return);
+        // Enter once both cancels have reached the procedure, which ignored them.
+        QObject::connect(&afterCancels, &QTimer::timeout, [&, edit] {
+            if (std::count(commands.begin(), commands.end(), WPARAM{IDCANCEL}) < 2) return;
+            afterCancels.stop();
+            textAfterCancels = edit->text();
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        afterCancels.start(10);
     });
-    EXPECT_EQ(RunValueDialog(), 0);
+    std::uint32_t style = 0x10C00040;
+    std::int32_t result = 1234;
+    RunInMemoryDialog(appState.appInstance, appState.mainWindow, style, 0, 0, 0, 100, 100,
+                      "Define value...", 16, "Courier", 8, 8, CommandRecordingProc, 0, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(commands, (std::vector<WPARAM>{IDCANCEL, IDCANCEL, IDOK}));
     EXPECT_EQ(answer.Seen().size(), 1u);
-    EXPECT_EQ(textAtEnter, "12");
+    EXPECT_EQ(textAfterCancels, "12");
     EXPECT_EQ(appState.nodeValue[1], 12.0f);
 }
 
