@@ -172,7 +172,6 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     default:
         if (topLevel) {
             w->widget->showNormal();
-            w->widget->raise();
             w->widget->activateWindow();
         } else {
             w->widget->show();

@@ -62,12 +62,3 @@ TestWindow CreateTestWindow(DWORD style, int width, int height) {
                                   nullptr, instance, nullptr);
     return {instance, window};
 }
-
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
-    return QTest::qWaitFor(
-        [&] {
-            DispatchPendingMessages();
-            return done();
-        },
-        timeoutMs);
-}

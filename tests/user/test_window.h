@@ -1,13 +1,13 @@
 // A window class for the window-layer tests whose procedure records every
-// message it gets, and a pump that waits for a condition.
+// message it gets.
 #pragma once
 
 #include "platform/user/message_queue.h"
 #include "platform/win32.h"
+#include "tests/support/pump.h"
 
 #include <QTest>
 
-#include <functional>
 #include <vector>
 
 struct RecordedMessage {
@@ -36,6 +36,3 @@ struct TestWindow {
 TestWindow CreateTestWindow(DWORD style = WS_CAPTION | WS_SYSMENU | WS_VISIBLE, int width = 200,
                             int height = 150);
 const char* TestClassName();
-
-// Dispatches queued and due messages until done() holds; false on timeout.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
