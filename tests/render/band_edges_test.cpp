@@ -116,7 +116,8 @@ TEST(BandEdges, EachCaseDrawsItsSegments) {
         EXPECT_EQ(tally.leftAlive, GdiObjectCounts{});
         EXPECT_EQ(GetCurrentObject(drawn.dc, OBJ_PEN), pen);
         DrawSegments(wanted.dc, c.segments);
-        EXPECT_EQ(drawn.Pixels(), wanted.Pixels()) << DescribeDifferences(drawn, wanted);
+        EXPECT_TRUE(drawn.Pixels() == wanted.Pixels())
+            << DescribeDifferences(drawn.Pixels(), wanted.Pixels(), drawn.width);
     }
 }
 
@@ -145,5 +146,6 @@ TEST(BandEdges, ThreeValuesDrawAllThreeEdgesButNotTheCut) {
     DrawBandEdges({vertices, 3}, 3, {triangles, 1}, 1, {kLevels, 7}, 7, {kWindowColours, 7},
                   drawn.dc, kIdentityMapping);
     DrawSegments(wanted.dc, segments);
-    EXPECT_EQ(drawn.Pixels(), wanted.Pixels()) << DescribeDifferences(drawn, wanted);
+    EXPECT_TRUE(drawn.Pixels() == wanted.Pixels())
+        << DescribeDifferences(drawn.Pixels(), wanted.Pixels(), drawn.width);
 }

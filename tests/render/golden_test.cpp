@@ -1,16 +1,16 @@
 // Whole pictures: a fixed 30-node scene against its committed golden image, the
-// objects and selections a whole call leaves, and the nine-node example picture.
+// objects and selections a whole call leaves, and the shared nine-node example
+// picture with the shell's overlay.
 // DALVENOR_UPDATE_GOLDEN=1 rewrites the golden image instead of comparing.
 #include "render/isoclines.h"
 
+#include "common/words.h"
 #include "render_fixtures.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -93,10 +93,7 @@ TEST(GoldenImage, ThirtyNodeScene) {
     const std::vector<std::uint32_t> golden = ReadPng(kGoldenPath, width, height);
     ASSERT_EQ(width, 400) << kGoldenPath;
     ASSERT_EQ(height, 400);
-    const std::vector<std::uint32_t> drawn = canvas.Pixels();
-    int differing = 0;
-    for (size_t k = 0; k < drawn.size(); ++k) differing += drawn[k] != golden[k];
-    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(canvas.Pixels() == golden) << DescribeDifferences(canvas.Pixels(), golden, width);
 }
 
 TEST(GoldenImage, WholeCallLeavesNoObjectAndRestoresTheSelection) {
@@ -131,50 +128,46 @@ const ExampleNode kExample[9] = {{40, 40, 10},  {200, 25, 4},  {360, 60, -2},
                                  {120, 150, 7}, {280, 140, 0}, {60, 280, -5},
                                  {200, 230, 3}, {350, 290, 8}, {190, 310, -1}};
 
-long long Cross(const ExampleNode& a, const ExampleNode& b, const ExampleNode& c) {
-    return static_cast<long long>(b.x - a.x) * (c.y - a.y) -
-           static_cast<long long>(b.y - a.y) * (c.x - a.x);
-}
+// Their Delaunay triangles in the order of the triangle table (rows by smallest
+// corner, counterclockwise), as the mesh library lists them: where two
+// triangles' one-pixel clip margins overlap, the later one paints last.
+const MeshTriangle kExampleTriangles[10] = {
+    {{1, 2, 4}}, {{1, 4, 6}}, {{2, 3, 5}}, {{2, 5, 4}}, {{3, 8, 5}},
+    {{4, 7, 6}}, {{4, 5, 7}}, {{5, 8, 7}}, {{6, 7, 9}}, {{7, 8, 9}},
+};
 
-// d strictly inside the circle through the counterclockwise a, b, c.
-bool InCircle(const ExampleNode& a, const ExampleNode& b, const ExampleNode& c,
-              const ExampleNode& d) {
-    const long long ax = a.x - d.x, ay = a.y - d.y, bx = b.x - d.x, by = b.y - d.y;
-    const long long cx = c.x - d.x, cy = c.y - d.y;
-    return (ax * ax + ay * ay) * (bx * cy - cx * by) - (bx * bx + by * by) * (ax * cy - cx * ay) +
-               (cx * cx + cy * cy) * (ax * by - bx * ay) >
-           0;
-}
-
-// The Delaunay triangles of points in general position: every triple whose
-// circumcircle holds no other point; smallest index first, counterclockwise.
-std::vector<MeshTriangle> DelaunayTriangles(const ExampleNode* p, int n) {
-    std::vector<MeshTriangle> out;
-    for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j)
-            for (int k = j + 1; k < n; ++k) {
-                const long long turn = Cross(p[i], p[j], p[k]);
-                if (turn == 0) continue;
-                const int b = turn > 0 ? j : k, c = turn > 0 ? k : j;
-                bool empty = true;
-                for (int d = 0; d < n && empty; ++d)
-                    if (d != i && d != j && d != k && InCircle(p[i], p[b], p[c], p[d]))
-                        empty = false;
-                if (empty) out.push_back({{i + 1, b + 1, c + 1}});
-            }
-    return out;
-}
-
-double DistanceToSegment(double px, double py, const ExampleNode& a, const ExampleNode& b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double t =
-        std::clamp(((px - a.x) * dx + (py - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-    return std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
+// The shell's overlay as the window shows it: a cross per node into the
+// picture, then a marker per node and every triangle's outline on top.
+void DrawShellOverlay(HDC dc) {
+    const HPEN light = CreatePen(PS_SOLID, 1, MakeColour(240, 240, 240));
+    const HPEN marker = CreatePen(PS_SOLID, 1, MakeColour(100, 100, 255));
+    const HGDIOBJ previousPen = SelectObject(dc, light);
+    for (const ExampleNode& n : kExample) {
+        MoveToEx(dc, n.x - 4, n.y, nullptr);
+        LineTo(dc, n.x + 4, n.y);
+        MoveToEx(dc, n.x, n.y - 4, nullptr);
+        LineTo(dc, n.x, n.y + 4);
+    }
+    SelectObject(dc, marker);
+    const HGDIOBJ previousBrush = SelectObject(dc, GetStockObject(LTGRAY_BRUSH));
+    for (const ExampleNode& n : kExample) Ellipse(dc, n.x - 3, n.y - 3, n.x + 3, n.y + 3);
+    SelectObject(dc, light);
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    for (const MeshTriangle& t : kExampleTriangles) {
+        POINT corners[3];
+        for (int k = 0; k < 3; ++k)
+            corners[k] = {kExample[t.vertex[k] - 1].x, kExample[t.vertex[k] - 1].y};
+        Polygon(dc, corners, 3);
+    }
+    SelectObject(dc, previousPen);
+    SelectObject(dc, previousBrush);
+    DeleteObject(light);
+    DeleteObject(marker);
 }
 
 } // namespace
 
-TEST(GoldenImage, NineNodeExampleAwayFromTheOverlay) {
+TEST(GoldenImage, NineNodeExample) {
     int width = 0, height = 0;
     const std::vector<std::uint32_t> example = ReadPng(DALVENOR_SHARED_EXAMPLE_PNG, width, height);
     if (example.empty()) GTEST_SKIP() << "no example picture at " << DALVENOR_SHARED_EXAMPLE_PNG;
@@ -185,29 +178,11 @@ TEST(GoldenImage, NineNodeExampleAwayFromTheOverlay) {
     for (int k = 0; k < 9; ++k)
         vertices[k] = {static_cast<float>(kExample[k].x), static_cast<float>(kExample[k].y),
                        kExample[k].value};
-    const std::vector<MeshTriangle> triangles = DelaunayTriangles(kExample, 9);
-    ASSERT_EQ(triangles.size(), 10u);
     Canvas canvas(width, height);
-    DrawScene(canvas.dc, vertices, 9, triangles.data(), static_cast<int>(triangles.size()), width,
-              height);
+    DrawScene(canvas.dc, vertices, 9, kExampleTriangles, 10, width, height);
 
-    // The shell's crosses, markers and outline lie within 5 pixels of a node
-    // and on the edges; everything else is the renderer's.
-    int compared = 0, differing = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            bool overlay = false;
-            for (const ExampleNode& n : kExample)
-                overlay = overlay || std::hypot(x - n.x, y - n.y) < 6;
-            for (const MeshTriangle& t : triangles)
-                for (int e = 0; e < 3 && !overlay; ++e)
-                    overlay = DistanceToSegment(x, y, kExample[t.vertex[e] - 1],
-                                                kExample[t.vertex[(e + 1) % 3] - 1]) < 2;
-            if (overlay) continue;
-            ++compared;
-            differing += canvas.At(x, y) != example[static_cast<size_t>(y) * width + x];
-        }
-    std::printf("example picture: %d of %d pixels compared differ\n", differing, compared);
-    EXPECT_GT(compared, 100000);
-    EXPECT_EQ(differing, 0);
+    // The picture is the back buffer with the crosses plus the window's
+    // markers and outline: drawn here as the shell draws them.
+    DrawShellOverlay(canvas.dc);
+    EXPECT_TRUE(canvas.Pixels() == example) << DescribeDifferences(canvas.Pixels(), example, width);
 }

@@ -46,17 +46,17 @@ inline const LevelColour kWindowColours[7] = {
 
 inline const WorldToDevice kIdentityMapping = {0, 1, 0, 1};
 
-// Positions of the pixels that differ, for a readable failure.
-inline std::string DescribeDifferences(const Canvas& a, const Canvas& b) {
+// How many pixels differ and where the first few are, for a readable failure.
+inline std::string DescribeDifferences(const std::vector<std::uint32_t>& a,
+                                       const std::vector<std::uint32_t>& b, int width) {
     std::string out;
     int count = 0;
-    const auto pa = a.Pixels(), pb = b.Pixels();
-    for (size_t k = 0; k < pa.size(); ++k) {
-        if (pa[k] == pb[k]) continue;
+    for (size_t k = 0; k < a.size() && k < b.size(); ++k) {
+        if (a[k] == b[k]) continue;
         if (++count <= 20) {
             char line[80];
-            std::snprintf(line, sizeof line, " (%d,%d) %08X vs %08X", static_cast<int>(k) % a.width,
-                          static_cast<int>(k) / a.width, pa[k], pb[k]);
+            std::snprintf(line, sizeof line, " (%d,%d) %08X vs %08X", static_cast<int>(k) % width,
+                          static_cast<int>(k) / width, a[k], b[k]);
             out += line;
         }
     }
