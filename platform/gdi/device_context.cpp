@@ -35,11 +35,15 @@ HDC WINAPI CreateCompatibleDC(HDC dc) {
     return CreateDCRecord(GetDefaultBitmap());
 }
 
+// Any number of surface DCs may share a window's bitmap, but not with a memory DC.
 HDC CreateSurfaceDC(HBITMAP surface) {
     HBITMAP__* bitmap = FindBitmap(surface);
-    if (!bitmap || bitmap->header.stock || bitmap->header.selections > 0) return nullptr;
+    if (!bitmap || bitmap->header.stock || bitmap->header.selections > bitmap->surfaceDCs)
+        return nullptr;
     HDC__* dc = CreateDCRecord(bitmap);
-    if (dc) dc->boundToSurface = true;
+    if (!dc) return nullptr;
+    dc->boundToSurface = true;
+    ++bitmap->surfaceDCs;
     return dc;
 }
 
@@ -49,6 +53,7 @@ BOOL WINAPI DeleteDC(HDC handle) {
     HDC__* dc = FindDC(handle);
     if (!dc) return FALSE;
     --dc->bitmap->header.selections;
+    if (dc->boundToSurface) --dc->bitmap->surfaceDCs;
     --dc->pen->header.selections;
     --dc->brush->header.selections;
     DestroyGdiObject(&dc->header);

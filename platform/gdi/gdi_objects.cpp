@@ -49,7 +49,7 @@ HBRUSH__ stockBrushes[] = {
 HPEN__ stockBlackPen{{GdiKind::pen, true, 0}, PixelFromColour(0x000000)};
 
 // The 1x1 bitmap that a new memory DC holds until a created bitmap is selected.
-HBITMAP__ stockBitmap{{GdiKind::bitmap, true, 0}, 1, 1, {PixelFromColour(0x000000)}};
+HBITMAP__ stockBitmap{{GdiKind::bitmap, true, 0}, 0, 1, 1, {PixelFromColour(0x000000)}};
 
 bool IsStock(const void* handle) {
     for (const HBRUSH__& brush : stockBrushes)

@@ -41,6 +41,9 @@ struct Region {
 
 struct HBITMAP__ {
     GdiObject header;
+    // Of the DCs that hold the bitmap, those bound to it as a window's surface;
+    // a memory DC holds a bitmap alone.
+    int surfaceDCs;
     int width;
     int height;
     std::vector<std::uint32_t> pixels;

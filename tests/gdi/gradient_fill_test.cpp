@@ -74,6 +74,47 @@ Int128 Cross(const TRIVERTEX& a, const TRIVERTEX& b, Int128 px, Int128 py) {
     return (Int128{b.x} - a.x) * (py - a.y) - (Int128{b.y} - a.y) * (px - a.x);
 }
 
+// Fills one triangle on a 40 by 20 canvas and checks every pixel against the
+// barycentric formula evaluated directly: pixels strictly inside are covered,
+// pixels strictly outside are not, and covered pixels have the floored value.
+// Green stays 0 in the corners, so the sentinel's green 1 marks uncovered pixels.
+int ExpectDirectFormula(const TRIVERTEX (&corners)[3], const std::string& name) {
+    TestCanvas canvas = CreateTestCanvas(40, 20);
+    FillWithSentinel(canvas, 40, 20);
+    TRIVERTEX vertices[3] = {corners[0], corners[1], corners[2]};
+    GRADIENT_TRIANGLE triangle{0, 1, 2};
+    EXPECT_TRUE(GradientFill(canvas.dc, vertices, 3, &triangle, 1, GRADIENT_FILL_TRIANGLE));
+    const TRIVERTEX& a = corners[0];
+    const TRIVERTEX& b = corners[1];
+    const TRIVERTEX& v = corners[2];
+    int orientation = Cross(a, b, v.x, v.y) > 0 ? 1 : -1;
+    int covered = 0;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            Int128 wa = Cross(b, v, x, y) * orientation;
+            Int128 wb = Cross(v, a, x, y) * orientation;
+            Int128 wv = Cross(a, b, x, y) * orientation;
+            COLORREF pixel = GetPixel(canvas.dc, x, y);
+            if (pixel == kSentinel) {
+                EXPECT_FALSE(wa > 0 && wb > 0 && wv > 0) << name << " at " << x << "," << y;
+                continue;
+            }
+            ++covered;
+            EXPECT_FALSE(wa < 0 || wb < 0 || wv < 0) << name << " at " << x << "," << y;
+            Int128 sum = wa + wb + wv;
+            auto channel = [&](COLOR16 TRIVERTEX::*field) {
+                return static_cast<int>((wa * (a.*field) + wb * (b.*field) + wv * (v.*field)) /
+                                        sum) >>
+                       8;
+            };
+            EXPECT_EQ(pixel, MakeColour(channel(&TRIVERTEX::Red), 0, channel(&TRIVERTEX::Blue)))
+                << name << " at " << x << "," << y;
+        }
+    }
+    DeleteTestCanvas(canvas);
+    return covered;
+}
+
 TEST(GradientFillTest, FarVerticesAndSliversAgreeWithTheDirectFormula) {
     constexpr LONG kFar = 2000000000;
     struct Case {
@@ -83,6 +124,8 @@ TEST(GradientFillTest, FarVerticesAndSliversAgreeWithTheDirectFormula) {
     const Case cases[] = {
         {"apex inside, base far above and below",
          {Vertex(0, -kFar, 0, 0xFF00), Vertex(0, kFar, 0, 0xFF00), Vertex(31, 0, 0xFF00, 0)}},
+        {"apex just outside, base far above and below, exact path",
+         {Vertex(0, -kFar, 0, 0xFF00), Vertex(0, kFar, 0, 0xFF00), Vertex(100, 0, 0xFF00, 0)}},
         {"all corners far out",
          {Vertex(-kFar, -kFar, 0xFF00, 0), Vertex(kFar, 0, 0, 0xFF00), Vertex(-kFar, kFar, 0, 0)}},
         // Three units of twice the area over 103 rows: one interior pixel, (1, 6).
@@ -91,47 +134,25 @@ TEST(GradientFillTest, FarVerticesAndSliversAgreeWithTheDirectFormula) {
         {"steep field with a far corner",
          {Vertex(-3, -2, 0xFFFF, 0), Vertex(37, 5, 0, 0xFFFF), Vertex(20, kFar, 0x1234, 0x8000)}},
     };
-    for (const Case& c : cases) {
-        TestCanvas canvas = CreateTestCanvas(40, 20);
-        FillWithSentinel(canvas, 40, 20);
-        TRIVERTEX corners[3] = {c.corners[0], c.corners[1], c.corners[2]};
-        GRADIENT_TRIANGLE triangle{0, 1, 2};
-        ASSERT_TRUE(GradientFill(canvas.dc, corners, 3, &triangle, 1, GRADIENT_FILL_TRIANGLE));
-        const TRIVERTEX& a = corners[0];
-        const TRIVERTEX& b = corners[1];
-        const TRIVERTEX& v = corners[2];
-        Int128 area = Cross(a, b, v.x, v.y);
-        int covered = 0;
-        for (int y = 0; y < 20; ++y) {
-            for (int x = 0; x < 40; ++x) {
-                // Barycentric weights, positive inside whatever the orientation.
-                Int128 wa = Cross(b, v, x, y) * (area > 0 ? 1 : -1);
-                Int128 wb = Cross(v, a, x, y) * (area > 0 ? 1 : -1);
-                Int128 wv = Cross(a, b, x, y) * (area > 0 ? 1 : -1);
-                COLORREF pixel = GetPixel(canvas.dc, x, y);
-                bool inside = wa > 0 && wb > 0 && wv > 0;
-                bool outside = wa < 0 || wb < 0 || wv < 0;
-                if (pixel != kSentinel) ++covered;
-                if (outside) {
-                    EXPECT_EQ(pixel, kSentinel) << c.name << " at " << x << "," << y;
-                }
-                if (pixel == kSentinel) {
-                    EXPECT_FALSE(inside) << c.name << " at " << x << "," << y;
-                    continue;
-                }
-                Int128 sum = wa + wb + wv;
-                auto channel = [&](COLOR16 TRIVERTEX::*field) {
-                    return static_cast<int>((wa * (a.*field) + wb * (b.*field) + wv * (v.*field)) /
-                                            sum) >>
-                           8;
-                };
-                EXPECT_EQ(pixel, MakeColour(channel(&TRIVERTEX::Red), 0, channel(&TRIVERTEX::Blue)))
-                    << c.name << " at " << x << "," << y;
-            }
-        }
-        EXPECT_GT(covered, 0) << c.name;
-        DeleteTestCanvas(canvas);
+    for (const Case& c : cases) EXPECT_GT(ExpectDirectFormula(c.corners, c.name), 0) << c.name;
+}
+
+TEST(GradientFillTest, SmallTrianglesAgreeWithTheDirectFormula) {
+    // A fixed linear congruential sequence: the same triangles on every run.
+    std::uint64_t state = 12345;
+    auto next = [&](int low, int high) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return low + static_cast<int>((state >> 33) % static_cast<std::uint64_t>(high - low + 1));
+    };
+    int covered = 0;
+    for (int k = 0; k < 300; ++k) {
+        TRIVERTEX corners[3];
+        for (TRIVERTEX& corner : corners)
+            corner = Vertex(next(-30, 70), next(-15, 35), static_cast<COLOR16>(next(0, 0xFFFF)),
+                            static_cast<COLOR16>(next(0, 0xFFFF)));
+        covered += ExpectDirectFormula(corners, "triangle " + std::to_string(k));
     }
+    EXPECT_GT(covered, 10000);
 }
 
 TEST(GradientFillTest, RefusesBadVertexIndicesAndOtherModes) {

@@ -124,9 +124,20 @@ TEST(SurfaceDCTest, DrawsOntoTheOwnersBitmapAndKeepsIt) {
     HBITMAP other = CreateCompatibleBitmap(nullptr, 4, 2);
     EXPECT_EQ(SelectObject(dc, other), nullptr);
     EXPECT_FALSE(DeleteObject(surface));
+    // A second surface DC may share the bitmap; a memory DC may not take it.
+    HDC second = CreateSurfaceDC(surface);
+    ASSERT_NE(second, nullptr);
+    HDC memory = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(SelectObject(memory, surface), nullptr);
     SetPixel(dc, 3, 1, MakeColour(1, 2, 3));
+    EXPECT_EQ(GetPixel(second, 3, 1), MakeColour(1, 2, 3));
+    EXPECT_TRUE(DeleteDC(second));
     EXPECT_TRUE(DeleteDC(dc));
     EXPECT_EQ(GetBitmapPixels(surface).pixels[7], 0xFF010203u);
+    // Once free, a memory DC may hold it, and then no surface DC may.
+    EXPECT_NE(SelectObject(memory, surface), nullptr);
+    EXPECT_EQ(CreateSurfaceDC(surface), nullptr);
+    DeleteDC(memory);
     EXPECT_TRUE(DeleteObject(surface));
     EXPECT_TRUE(DeleteObject(other));
 }
