@@ -98,11 +98,10 @@ void DrawNewTechIsoclines(ArrayView<const MeshVertex> vertices, int nodeCount,
                           float worldBottom, float worldTop, WorldToDevice& worldToDevice) {
     if (!CheckCounts(nodeCount, triangleCount, levelCount, ownerWindow)) return;
     worldToDevice = ComputeWorldToDevice(viewRect, {worldLeft, worldRight, worldBottom, worldTop});
-    const WorldToDevice& mapping = worldToDevice;
 
     // The fills paint over the edges wherever they cover them.
     DrawBandEdges(vertices, nodeCount, triangles, triangleCount, isoLevels, levelCount,
-                  levelColours, dc, mapping);
+                  levelColours, dc, worldToDevice);
 
     const double eps = kLevelTolerance;
     for (int k = 1; k <= triangleCount; ++k) {
@@ -116,19 +115,19 @@ void DrawNewTechIsoclines(ArrayView<const MeshVertex> vertices, int nodeCount,
         if (solid) {
             Rgb colour;
             if (ChooseSolidColour(p1.value, isoLevels, levelCount, levelColours, colour))
-                FillSolid(
-                    dc,
-                    {DevicePixel(mapping, p1), DevicePixel(mapping, p2), DevicePixel(mapping, p3)},
-                    colour);
+                FillSolid(dc,
+                          {DevicePixel(worldToDevice, p1), DevicePixel(worldToDevice, p2),
+                           DevicePixel(worldToDevice, p3)},
+                          colour);
             continue;
         }
         CutFlatBase(
             p1, p2, p3,
             [&](const FlatBaseTriangle& t) {
-                FillBandsApexHigh(t, isoLevels, levelCount, levelColours, dc, mapping);
+                FillBandsApexHigh(t, isoLevels, levelCount, levelColours, dc, worldToDevice);
             },
             [&](const FlatBaseTriangle& t) {
-                FillBandsApexLow(t, isoLevels, levelCount, levelColours, dc, mapping);
+                FillBandsApexLow(t, isoLevels, levelCount, levelColours, dc, worldToDevice);
             });
     }
 }

@@ -18,20 +18,6 @@ FlatBaseTriangle Flat(float x1, float y1, float x2, float y2, float x3, float y3
     return {x1, x2, x3, y1, y2, y3, apex, base, base};
 }
 
-// A clip region that the DC holds on its own copy of.
-void ClipToRect(HDC dc, int right, int bottom) {
-    const HRGN rect = CreateRectRgn(0, 0, right, bottom);
-    SelectClipRgn(dc, rect);
-    DeleteObject(rect);
-}
-
-bool HasClipRegion(HDC dc) {
-    const HRGN probe = CreateRectRgn(0, 0, 0, 0);
-    const int result = GetClipRgn(dc, probe);
-    DeleteObject(probe);
-    return result == 1;
-}
-
 const float kLevels[] = {0, 1, 2, 3, 4, 5, 6};
 
 } // namespace

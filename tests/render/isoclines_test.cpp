@@ -47,13 +47,6 @@ Scene SolidTriangle(float v, std::vector<float> levels, std::vector<LevelColour>
     return {{{8, 8, v}, {56, 8, v}, {8, 56, v}}, {{{1, 2, 3}}}, levels, colours};
 }
 
-bool HasClipRegion(HDC dc) {
-    const HRGN probe = CreateRectRgn(0, 0, 0, 0);
-    const int result = GetClipRgn(dc, probe);
-    DeleteObject(probe);
-    return result == 1;
-}
-
 } // namespace
 
 TEST(SolidFill, BlendsTheColoursOfTheBandItFallsIn) {
@@ -155,9 +148,7 @@ TEST(DrawNewTechIsoclines, LeavesNoClipRegion) {
                      {0, 1, 2, 3, 4, 5, 6},
                      WindowColours(7)};
     Canvas canvas(64, 64);
-    const HRGN rect = CreateRectRgn(0, 0, 64, 64);
-    SelectClipRgn(canvas.dc, rect);
-    DeleteObject(rect);
+    ClipToRect(canvas.dc, 64, 64);
     Draw(s, canvas.dc);
     EXPECT_FALSE(HasClipRegion(canvas.dc));
     EXPECT_NE(canvas.At(20, 20), kBlack);

@@ -46,6 +46,20 @@ inline const LevelColour kWindowColours[7] = {
 
 inline const WorldToDevice kIdentityMapping = {0, 1, 0, 1};
 
+// A clip region of the DC's own: the test's region is deleted at once.
+inline void ClipToRect(HDC dc, int right, int bottom) {
+    const HRGN rect = CreateRectRgn(0, 0, right, bottom);
+    SelectClipRgn(dc, rect);
+    DeleteObject(rect);
+}
+
+inline bool HasClipRegion(HDC dc) {
+    const HRGN probe = CreateRectRgn(0, 0, 0, 0);
+    const int result = GetClipRgn(dc, probe);
+    DeleteObject(probe);
+    return result == 1;
+}
+
 // How many pixels differ and where the first few are, for a readable failure.
 inline std::string DescribeDifferences(const std::vector<std::uint32_t>& a,
                                        const std::vector<std::uint32_t>& b, int width) {
