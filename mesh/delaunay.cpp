@@ -10,7 +10,7 @@
 
 namespace {
 
-// Twenty units in the last place of 1 in single precision. Each step is
+// Twenty times the unit roundoff of single precision, 2^-24. Each step is
 // stored as a float before it is compared (volatile), so a wider register
 // cannot carry the loop past the float epsilon.
 float ComputeSwapTolerance() {

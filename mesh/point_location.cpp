@@ -27,9 +27,10 @@ std::int32_t Predecessor(const Query& q, std::int32_t m) {
     return -q.mesh.adjNode[q.mesh.adjLast[m]];
 }
 
-// A hull node n ends the visible chain when the chain does not go on past it
-// along the line of the edge n -> ahead: P is not behind n as seen from the
-// chain, or the hull turns at n by at least 90 degrees.
+// Where the next hull edge n -> ahead is not seen, n ends the visible chain
+// when P projects onto the chain's side of n on the line to behind, or the
+// hull angle at n is at most 90 degrees. With whole-pixel coordinates one of
+// the two always holds there; the test guards against rounding.
 bool EndsChain(const Query& q, std::int32_t n, std::int32_t behind, std::int32_t ahead) {
     const double xn = q.nodeX[n], yn = q.nodeY[n];
     const double bx = q.nodeX[behind] - xn, by = q.nodeY[behind] - yn;

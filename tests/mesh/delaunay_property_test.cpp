@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <random>
 #include <set>
 #include <string>
@@ -147,6 +148,23 @@ Points OnEdgeLines(std::mt19937& rng) {
     return p;
 }
 
+// Each new node on the line through two earlier ones: at either of them,
+// between them or beyond, at a multiple of their reduced lattice step.
+Points OnLinesThroughNodes(std::mt19937& rng) {
+    Points p{{Below(rng, 50), Below(rng, 50)},
+             {Below(rng, 50), Below(rng, 50)},
+             {Below(rng, 50), Below(rng, 50)}};
+    const std::int32_t n = 4 + Below(rng, 27);
+    while (static_cast<std::int32_t>(p.size()) < n) {
+        const std::int32_t size = static_cast<std::int32_t>(p.size());
+        const MeshPoint a = p[Below(rng, size)], b = p[Below(rng, size)];
+        const std::int32_t dx = b.x - a.x, dy = b.y - a.y, g = std::gcd(dx, dy);
+        const std::int32_t t = Below(rng, 9) - 4;
+        if (g != 0) p.push_back({a.x + t * dx / g, a.y + t * dy / g});
+    }
+    return p;
+}
+
 // A proper first triangle followed by a collinear run along one direction.
 Points CollinearRun(std::mt19937& rng) {
     Points p{{0, 0}, {40, 0}, {20, 20 + Below(rng, 20)}};
@@ -216,7 +234,7 @@ TEST(DelaunayProperty, DegenerateSmallSets) {
     const std::pair<const char*, Family> families[] = {
         {"small lattice", SmallLattice}, {"shuffled lattice", ShuffledLattice},
         {"on edge lines", OnEdgeLines},  {"collinear run", CollinearRun},
-        {"cocircular", Cocircular},
+        {"cocircular", Cocircular},      {"on lines through nodes", OnLinesThroughNodes},
     };
     std::mt19937 rng(3);
     for (const auto& [name, make] : families) {

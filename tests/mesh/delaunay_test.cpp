@@ -1,5 +1,7 @@
+// The construction's worked examples, statuses and the swap test.
 #include "mesh/delaunay.h"
 
+#include "mesh/diagonal_swap.h"
 #include "mesh/triangle_list.h"
 #include "mesh_checks.h"
 
@@ -94,6 +96,17 @@ TEST(TriangulateNodes, InsideThenOutsideWithASwap) {
     EXPECT_EQ(outside.triangleCount, 4);
 }
 
+TEST(TriangulateNodes, OutsideNodeSeeingTwoEdgesTakesTheirMiddleNodeOffTheHull) {
+    MeshStore s({{0, 0}, {10, 0}, {0, 10}, {-5, -5}});
+    ASSERT_EQ(s.Triangulate(), 0);
+    EXPECT_EQ(NeighbourList(s.mesh, 1), (List{4, 2, 3}));
+    EXPECT_EQ(NeighbourList(s.mesh, 2), (List{3, 1, -4}));
+    EXPECT_EQ(NeighbourList(s.mesh, 3), (List{4, 1, -2}));
+    EXPECT_EQ(NeighbourList(s.mesh, 4), (List{2, 1, -3}));
+    EXPECT_EQ(s.mesh.adjFree, 13);
+    ExpectValid(s, 4);
+}
+
 TEST(TriangulateNodes, DuplicateNodeLeavesTheEarlierTriangulation) {
     const std::vector<MeshPoint> first{{0, 0}, {100, 0}, {50, 100}, {50, 1}};
     MeshStore before(first);
@@ -158,6 +171,38 @@ TEST(TriangulateNodes, ThirtyNodesWithThreeOnTheHullFillEverySlot) {
     ExpectValid(s, 30);
     EXPECT_EQ(s.triangleCount, 55);
     EXPECT_TRUE(IsDelaunay(nodes, s.Table(), s.triangleCount));
+}
+
+TEST(ShouldSwapDiagonal, SwapsWhenTheNewNodeIsInsideTheCircle) {
+    // io1, in2, io2, in1 counterclockwise; io1-io2 is the diagonal, in2 the
+    // new node. On the circle of radius 5 the angles at in2 and in1 facing
+    // the diagonal are obtuse and acute.
+    struct Case {
+        float scale;
+        MeshPoint in1, in2, io1, io2;
+        bool swap;
+    } cases[] = {
+        {1, {0, -5}, {3, 4}, {5, 0}, {-3, 4}, false},   // cocircular: kept
+        {1, {0, -5}, {3, 3}, {5, 0}, {-3, 4}, true},    // inside
+        {1, {0, -5}, {4, 4}, {5, 0}, {-3, 4}, false},   // outside
+        {1, {5, 2}, {5, -2}, {0, 0}, {10, 0}, true},    // both angles obtuse
+        {1, {5, 20}, {5, -20}, {0, 0}, {10, 0}, false}, // both acute
+        {1, {0, 10}, {10, 0}, {0, 0}, {10, 10}, false}, // both right: kept
+        // The tolerance is absolute: at 1/256 of the size, inside by less.
+        {1.0f / 64, {0, -5}, {3, 3}, {5, 0}, {-3, 4}, true},
+        {1.0f / 256, {0, -5}, {3, 3}, {5, 0}, {-3, 4}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> x, y;
+        for (const MeshPoint p : {c.in1, c.in2, c.io1, c.io2}) {
+            x.push_back(static_cast<float>(p.x) * c.scale);
+            y.push_back(static_cast<float>(p.y) * c.scale);
+        }
+        EXPECT_EQ(
+            ShouldSwapDiagonal(1, 2, 3, 4, {x.data(), 4}, {y.data(), 4}, 1.1920928955078125e-06f),
+            c.swap)
+            << "in2 (" << c.in2.x << ", " << c.in2.y << ") scale " << c.scale;
+    }
 }
 
 TEST(InsertNode, RefusesBadArgumentsChangingNothing) {

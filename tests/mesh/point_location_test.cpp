@@ -1,3 +1,4 @@
+// LocatePoint on small triangulations, from each start node.
 #include "mesh/point_location.h"
 
 #include "mesh_checks.h"
@@ -66,6 +67,14 @@ TEST(LocatePoint, WithAnInteriorNode) {
                         {100, 0, 4, {2, 3, 4}},
                         {50, 1, 3, {4, 2, 3}}, // equal to the interior node
                     });
+}
+
+TEST(LocatePoint, MovesOnWhenThePointIsOnTheLineOfEveryEdgeAtTheOrigin) {
+    // Node 4 lies on the hull edge 1-2; P on that line is left of every edge
+    // at node 4, so the search goes on from its neighbour 3.
+    ExpectLocations({{0, 0}, {10, 0}, {0, 10}, {5, 0}}, {
+                                                            {3, 0, 4, {1, 4, 3}},
+                                                        });
 }
 
 TEST(LocatePoint, ReportsAPointCollinearWithEveryNode) {

@@ -1,3 +1,4 @@
+// The triangle table: row order, neighbour columns and statuses.
 #include "mesh/triangle_list.h"
 
 #include "mesh_checks.h"

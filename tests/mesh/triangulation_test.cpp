@@ -1,3 +1,4 @@
+// The orientation test and the two list primitives.
 #include "mesh/triangulation.h"
 
 #include "mesh_checks.h"
