@@ -1,10 +1,8 @@
 // The value dialog driven through its real Qt widgets: typed texts, Enter,
 // the OK button, Esc and close requests, its error boxes, its placement and
 // the point tools it registers.
-#include "entry/dialog_template.h"
-#include "entry/value_dialog.h"
-#include "shell/app_state.h"
 #include "tests/entry/dialog_guard.h"
+#include "tests/entry/value_dialog_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +11,6 @@
 #include <QTest>
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
@@ -21,30 +18,8 @@ using namespace std::literals;
 
 namespace {
 
-const auto kInstance = reinterpret_cast<HINSTANCE>(static_cast<UINT_PTR>(0x7A00));
 constexpr char kForgot[] = "Sorry, but you forgot to insert value...";
 constexpr char kCheck[] = "Check your input, please...";
-constexpr char kMainClass[] = "ValueTestMain";
-constexpr char kRecorderClass[] = "ToolRecorder";
-
-struct AddedTool {
-    TOOLINFOA info;
-    std::string text; // up to the NUL
-};
-std::vector<AddedTool> addedTools;
-int paintsWhileDisabled = 0;
-
-LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_PAINT && !IsWindowEnabled(window)) ++paintsWhileDisabled;
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK ToolRecorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != TTM_ADDTOOLA) return DefWindowProcA(window, message, wParam, lParam);
-    const auto* info = reinterpret_cast<const TOOLINFOA*>(lParam);
-    addedTools.push_back({*info, info->lpszText});
-    return TRUE;
-}
 
 // ValueDialogProc with a record of the commands it was given.
 std::vector<WPARAM> commands;
@@ -83,50 +58,8 @@ struct Script {
     }
 };
 
-class ValueDialogTest : public testing::Test {
+class ValueDialogTest : public ValueDialogFixture {
   protected:
-    void SetUp() override {
-        appState = AppState{};
-        const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
-        InitCommonControlsEx(&controls);
-        const WNDCLASSA mainClass{0,       MainProc, 0,       0,       kInstance,
-                                  nullptr, nullptr,  nullptr, nullptr, kMainClass};
-        const WNDCLASSA recorderClass{0,       ToolRecorderProc, 0,       0,       kInstance,
-                                      nullptr, nullptr,          nullptr, nullptr, kRecorderClass};
-        RegisterClassA(&mainClass);
-        RegisterClassA(&recorderClass);
-        appState.appInstance = kInstance;
-        appState.mainWindow = CreateWindowExA(0, kMainClass, "Main", WS_CAPTION | WS_VISIBLE, 30,
-                                              40, 400, 400, nullptr, nullptr, kInstance, nullptr);
-        ASSERT_NE(appState.mainWindow, nullptr);
-        appState.tooltipWindow = CreateWindowExA(0, kRecorderClass, "", 0, 0, 0, 0, 0,
-                                                 appState.mainWindow, nullptr, kInstance, nullptr);
-        appState.toolInfo = {sizeof(TOOLINFOA), 0, appState.mainWindow, 0, {}, kInstance,
-                             nullptr,           0};
-        addedTools.clear();
-        commands.clear();
-        paintsWhileDisabled = 0;
-    }
-    void TearDown() override {
-        DestroyWindow(appState.tooltipWindow);
-        DestroyWindow(appState.mainWindow);
-    }
-
-    static void PlaceNode(int x, int y) {
-        ++appState.nodeCount;
-        appState.nodeX[appState.nodeCount] = static_cast<float>(x);
-        appState.nodeY[appState.nodeCount] = static_cast<float>(y);
-    }
-
-    // Opens the value dialog as the node insertion does.
-    static std::int32_t RunValueDialog() {
-        std::uint32_t style = 0x10C00040;
-        std::int32_t result = 1234;
-        RunInMemoryDialog(appState.appInstance, appState.mainWindow, style, 0, 0, 0, 100, 100,
-                          "Define value...", 16, "Courier", 8, 8, ValueDialogProc, 0, result);
-        return result;
-    }
-
     // Runs the dialog for a new node at (x, y) with the script's texts.
     static std::vector<SeenModal> RunScript(Script& script, int x = 60, int y = 70) {
         PlaceNode(x, y);
@@ -197,11 +130,8 @@ TEST_F(ValueDialogTest, EscAndCloseRequestsLeaveTheDialogOpenWithItsText) {
         });
         afterCancels.start(10);
     });
-    std::uint32_t style = 0x10C00040;
-    std::int32_t result = 1234;
-    RunInMemoryDialog(appState.appInstance, appState.mainWindow, style, 0, 0, 0, 100, 100,
-                      "Define value...", 16, "Courier", 8, 8, CommandRecordingProc, 0, result);
-    EXPECT_EQ(result, 0);
+    commands.clear();
+    EXPECT_EQ(RunValueDialog(CommandRecordingProc), 0);
     EXPECT_EQ(commands, (std::vector<WPARAM>{IDCANCEL, IDCANCEL, IDOK}));
     EXPECT_EQ(answer.Seen().size(), 1u);
     EXPECT_EQ(textAfterCancels, "12");
