@@ -223,3 +223,21 @@ TEST(InsertNode, RefusesBadArgumentsChangingNothing) {
         EXPECT_EQ(s.adjNode, adjNode);
     }
 }
+
+TEST(InsertNode, RefusesAPointThatCannotBeLocated) {
+    // Three collinear nodes, built by hand: the point is on the line of every
+    // edge, so location fails and nothing changes.
+    std::vector<std::int32_t> adjNode{2, -3, 3, -1, 1, -2, 0, 0, 0, 0, 0, 0};
+    std::vector<std::int32_t> adjNext{2, 1, 4, 3, 6, 5, 0, 0, 0, 0, 0, 0};
+    std::vector<std::int32_t> adjLast{2, 4, 6, 0};
+    std::vector<float> x{0, 10, 20, 0}, y{0, 0, 0, 0};
+    Triangulation mesh{{adjNode.data(), 12}, {adjNext.data(), 12}, {adjLast.data(), 4}, 7};
+    std::int32_t count = 3, status = 0;
+    InsertNode(30, 0, 1, count, {x.data(), 4}, {y.data(), 4}, mesh, 1.1920928955078125e-06f,
+               status);
+    EXPECT_EQ(status, -2);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(mesh.adjFree, 7);
+    EXPECT_EQ(adjNode, (List{2, -3, 3, -1, 1, -2, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(x[3], 0);
+}
