@@ -107,8 +107,7 @@ bool SetUpFixedGradient(const GradientTriangle& triangle, std::int64_t refX, std
     return true;
 }
 
-// The component is the high half shifted logically, which vectorizes where a
-// 64-bit arithmetic shift does not.
+// Unsigned 64-bit lanes: a logical shift vectorizes where an arithmetic one does not.
 void PaintFixedRun(const FixedGradient& fixed, std::uint32_t* pixels, int y, int left, int right) {
     std::uint64_t dx = static_cast<std::uint64_t>(left) - fixed.refX;
     std::uint64_t dy = static_cast<std::uint64_t>(y) - fixed.refY;
@@ -116,9 +115,9 @@ void PaintFixedRun(const FixedGradient& fixed, std::uint32_t* pixels, int y, int
     std::uint64_t green = fixed.atRef[1] + fixed.perX[1] * dx + fixed.perY[1] * dy;
     std::uint64_t blue = fixed.atRef[2] + fixed.perX[2] * dx + fixed.perY[2] * dy;
     for (int x = left; x < right; ++x) {
-        pixels[x] = 0xFF000000u | static_cast<std::uint32_t>(red >> 32) >> (kFixedBits - 32) << 16 |
-                    static_cast<std::uint32_t>(green >> 32) >> (kFixedBits - 32) << 8 |
-                    static_cast<std::uint32_t>(blue >> 32) >> (kFixedBits - 32);
+        pixels[x] =
+            static_cast<std::uint32_t>(0xFF000000u | (red >> (kFixedBits - 16) & 0xFF0000u) |
+                                       (green >> (kFixedBits - 8) & 0xFF00u) | blue >> kFixedBits);
         red += fixed.perX[0];
         green += fixed.perX[1];
         blue += fixed.perX[2];
