@@ -1,0 +1,224 @@
+// The end-to-end harness: processes with posix_spawn, tools read through
+// pipes, the close request through Xlib.
+#include "tests/e2e/e2e_harness.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::vector<std::string> EnvironmentWithDisplay(const std::string& display) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+    }
+    env.push_back("DISPLAY=" + display);
+    return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> p;
+    for (std::string& s : strings) p.push_back(s.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+pid_t Spawn(std::vector<std::string> argv, const std::string& display,
+            posix_spawn_file_actions_t* actions) {
+    std::vector<std::string> env = EnvironmentWithDisplay(display);
+    std::vector<char*> args = Pointers(argv);
+    std::vector<char*> envp = Pointers(env);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], actions, nullptr, args.data(), envp.data()) != 0) return -1;
+    return pid;
+}
+
+} // namespace
+
+std::optional<XServer> StartXvfb(int width, int height) {
+    int fds[2];
+    if (pipe(fds) != 0) return std::nullopt;
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    XServer server;
+    server.pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten",
+                        "tcp", "-screen", "0", screen},
+                       "", nullptr);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (server.pid < 0 || number.empty()) {
+        StopXvfb(server);
+        return std::nullopt;
+    }
+    server.display = ":" + number;
+    return server;
+}
+
+void StopXvfb(XServer& server) {
+    if (server.pid <= 0) return;
+    kill(server.pid, SIGTERM);
+    waitpid(server.pid, nullptr, 0);
+    server.pid = -1;
+}
+
+Program StartProgram(const std::string& path, const std::string& display) {
+    return {Spawn({path}, display, nullptr)};
+}
+
+std::optional<int> WaitForExit(Program& program, int timeoutMs) {
+    std::optional<int> code;
+    WaitUntil(
+        [&] {
+            int status = 0;
+            if (waitpid(program.pid, &status, WNOHANG) != program.pid) return false;
+            program.pid = -1;
+            if (WIFEXITED(status)) code = WEXITSTATUS(status);
+            return true;
+        },
+        timeoutMs, 20);
+    return code;
+}
+
+void KillProgram(Program& program) {
+    if (program.pid <= 0) return;
+    kill(program.pid, SIGKILL);
+    waitpid(program.pid, nullptr, 0);
+    program.pid = -1;
+}
+
+std::string RunTool(const std::vector<std::string>& argv, const std::string& display) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    pid_t pid = Spawn(argv, display, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+    close(fds[0]);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    return out;
+}
+
+bool WaitUntil(const std::function<bool()>& predicate, int timeoutMs, int pollMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+    }
+    return true;
+}
+
+std::string WindowName(const std::string& display, unsigned long window) {
+    std::string name = RunTool({"xdotool", "getwindowname", std::to_string(window)}, display);
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+}
+
+std::optional<unsigned long> WaitForWindow(const std::string& display, const std::string& title,
+                                           int timeoutMs) {
+    std::optional<unsigned long> found;
+    WaitUntil(
+        [&] {
+            std::istringstream ids(
+                RunTool({"xdotool", "search", "--onlyvisible", "--name", "."}, display));
+            for (unsigned long id; ids >> id;) {
+                if (WindowName(display, id) == title) found = id;
+            }
+            return found.has_value();
+        },
+        timeoutMs, 100);
+    return found;
+}
+
+std::optional<WindowGeometry> GetWindowGeometry(const std::string& display, unsigned long window) {
+    std::istringstream info(RunTool({"xwininfo", "-id", std::to_string(window)}, display));
+    WindowGeometry g{-1, -1, -1, -1};
+    for (std::string line; std::getline(info, line);) {
+        auto value = [&](const char* key, int& into) {
+            auto at = line.find(key);
+            if (at != std::string::npos) into = std::stoi(line.substr(at + std::strlen(key)));
+        };
+        value("Absolute upper-left X:", g.x);
+        value("Absolute upper-left Y:", g.y);
+        value("Width:", g.width);
+        value("Height:", g.height);
+    }
+    if (g.width < 0 || g.height < 0) return std::nullopt;
+    return g;
+}
+
+std::optional<std::pair<int, int>> FindClientOrigin(const QImage& screen,
+                                                    const WindowGeometry& window) {
+    // The right end of the menu bar holds no item text: the bar's face only.
+    int x = window.x + window.width - 2;
+    for (int y = window.y; y < window.y + window.height; ++y) {
+        if ((screen.pixel(x, y) & 0xFFFFFF) == 0) return std::pair{window.x, y};
+    }
+    return std::nullopt;
+}
+
+void MoveMouse(const std::string& display, int x, int y) {
+    RunTool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}, display);
+}
+
+void Click(const std::string& display, int x, int y, int button) {
+    MoveMouse(display, x, y);
+    RunTool({"xdotool", "click", std::to_string(button)}, display);
+}
+
+void RightClick(const std::string& display, int x, int y) {
+    Click(display, x, y, 3);
+}
+
+void TypeText(const std::string& display, const std::string& text) {
+    RunTool({"xdotool", "type", "--delay", "30", text}, display);
+}
+
+void PressKey(const std::string& display, const std::string& key) {
+    RunTool({"xdotool", "key", key}, display);
+}
+
+void ClickMenuCommand(const std::string& display, const WindowGeometry& window, int clientTop) {
+    Click(display, window.x + 40, (window.y + clientTop) / 2, 1);
+}
+
+bool RequestClose(const std::string& display, unsigned long window) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (x == nullptr) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    Status sent = XSendEvent(x, window, False, NoEventMask, &event);
+    XSync(x, False);
+    XCloseDisplay(x);
+    return sent != 0;
+}
+
+QImage Screenshot(const std::string& display, const std::string& path) {
+    // Debian's own import: another `convert` or `import` on PATH may be a stand-in.
+    RunTool({"/usr/bin/import", "-window", "root", path}, display);
+    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+}

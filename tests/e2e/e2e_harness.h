@@ -1,0 +1,68 @@
+// Driving the real program under Xvfb: the X server, the program's process,
+// real input through xdotool, window facts through xwininfo, screenshots
+// through ImageMagick's import. No window manager runs, so window and frame
+// coincide and screen coordinates are root coordinates.
+#pragma once
+
+#include <QImage>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct XServer {
+    pid_t pid = -1;
+    std::string display; // ":N", chosen by the server itself
+};
+
+// -displayfd picks a free display; -noreset keeps it across client exits.
+std::optional<XServer> StartXvfb(int width = 1024, int height = 768);
+void StopXvfb(XServer& server);
+
+struct Program {
+    pid_t pid = -1;
+};
+
+Program StartProgram(const std::string& path, const std::string& display);
+// The exit code, or nullopt when the process has not ended within the time
+// (or ended by a signal).
+std::optional<int> WaitForExit(Program& program, int timeoutMs);
+void KillProgram(Program& program);
+
+// Runs a tool with DISPLAY set and returns its standard output.
+std::string RunTool(const std::vector<std::string>& argv, const std::string& display);
+
+// Polls predicate every pollMs until it holds; false on timeout.
+bool WaitUntil(const std::function<bool()>& predicate, int timeoutMs, int pollMs = 50);
+
+// The X window whose name is exactly title, once it is mapped.
+std::optional<unsigned long> WaitForWindow(const std::string& display, const std::string& title,
+                                           int timeoutMs);
+std::string WindowName(const std::string& display, unsigned long window);
+
+struct WindowGeometry {
+    int x, y, width, height; // xwininfo's absolute upper-left corner and size
+};
+std::optional<WindowGeometry> GetWindowGeometry(const std::string& display, unsigned long window);
+
+// Screen position of the client area's top-left pixel: the first black row
+// below the menu bar. Valid while the client area's top row is still black,
+// that is before anything is drawn there.
+std::optional<std::pair<int, int>> FindClientOrigin(const QImage& screen,
+                                                    const WindowGeometry& window);
+
+void MoveMouse(const std::string& display, int x, int y);
+void Click(const std::string& display, int x, int y, int button);
+void RightClick(const std::string& display, int x, int y);
+void TypeText(const std::string& display, const std::string& text);
+void PressKey(const std::string& display, const std::string& key);
+// Clicks the one command on the menu bar, which starts at the window's left.
+void ClickMenuCommand(const std::string& display, const WindowGeometry& window, int clientTop);
+
+// A close request as a window manager sends it (WM_DELETE_WINDOW).
+bool RequestClose(const std::string& display, unsigned long window);
+
+// Saves the whole screen as PNG at path and returns it (null on failure).
+QImage Screenshot(const std::string& display, const std::string& path);

@@ -1,0 +1,140 @@
+// The real program under Xvfb: the window's title, place and size, the black
+// client area, the status text, the grayed command, and the exit code 0 when
+// the window is closed.
+#include "tests/e2e/e2e_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <filesystem>
+
+const XServer& TestXServer();
+
+namespace {
+
+const std::string kTitle = "Game \"Dalvenor\" (QRX 6.1)";
+const char* const kStatusText = "Use right mouse button to insert the point";
+constexpr int kSizeGripWidth = 20;
+
+std::string ShotPath(const std::string& name) {
+    std::filesystem::create_directories(DALVENOR_E2E_OUTPUT_DIR);
+    return std::string(DALVENOR_E2E_OUTPUT_DIR) + "/" + name;
+}
+
+bool IsBlack(QRgb pixel) {
+    return (pixel & 0xFFFFFF) == 0;
+}
+
+bool IsInk(QRgb pixel) {
+    return qGray(pixel) < 110;
+}
+
+// Text pixels of an area, cropped to their bounding box.
+QImage InkMask(const QImage& image, QRect area) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (IsInk(image.pixel(x, y))) box |= QRect(x, y, 1, 1);
+        }
+    }
+    QImage mask(box.size(), QImage::Format_Mono);
+    mask.fill(0);
+    for (int y = 0; y < box.height(); ++y) {
+        for (int x = 0; x < box.width(); ++x)
+            mask.setPixel(x, y, IsInk(image.pixel(box.x() + x, box.y() + y)));
+    }
+    return mask;
+}
+
+// The text as Qt draws it on this X server with the default font, black on
+// the bar's face: the program's label draws the same glyphs.
+QImage RenderedInk(const QString& text, QRgb face) {
+    QFontMetrics metrics(QGuiApplication::font());
+    QImage image(metrics.horizontalAdvance(text) + 8, metrics.height() + 8, QImage::Format_RGB32);
+    image.fill(face);
+    QPainter painter(&image);
+    painter.setFont(QGuiApplication::font());
+    painter.setPen(Qt::black);
+    painter.drawText(4, 4 + metrics.ascent(), text);
+    painter.end();
+    return InkMask(image, image.rect());
+}
+
+int Differences(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height() + b.width() * b.height();
+    int d = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) d += a.pixelIndex(x, y) != b.pixelIndex(x, y);
+    }
+    return d;
+}
+
+struct RunningProgram {
+    Program process;
+    ~RunningProgram() { KillProgram(process); }
+};
+
+TEST(MainWindowEndToEnd, ShowsTheWindowAndEndsWithZeroWhenClosed) {
+    const std::string& display = TestXServer().display;
+    RunningProgram program{StartProgram(DALVENOR_PROGRAM_PATH, display)};
+    ASSERT_GT(program.process.pid, 0);
+    std::optional<unsigned long> window = WaitForWindow(display, kTitle, 20000);
+    ASSERT_TRUE(window) << "no window titled " << kTitle;
+    EXPECT_EQ(WindowName(display, *window), kTitle);
+    std::optional<WindowGeometry> g = GetWindowGeometry(display, *window);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->x, 0);
+    EXPECT_EQ(g->y, 0);
+    EXPECT_EQ(g->width, 400);
+    EXPECT_EQ(g->height, 400);
+
+    // The first paint has come once the client's top row is black.
+    QImage start;
+    std::optional<std::pair<int, int>> origin;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            start = Screenshot(display, ShotPath("main-window-start.png"));
+            origin = start.isNull() ? std::nullopt : FindClientOrigin(start, *g);
+            return origin.has_value();
+        },
+        20000, 100));
+    int clientTop = origin->second;
+    int x = g->x + 200;
+    int statusTop = g->y + g->height - 1;
+    while (statusTop > clientTop && !IsBlack(start.pixel(x, statusTop - 1))) --statusTop;
+    EXPECT_GT(clientTop, g->y + 10) << "a menu bar above the client area";
+    EXPECT_LT(clientTop, g->y + 60);
+    EXPECT_GT(statusTop, g->y + 330) << "a status bar along the bottom";
+
+    int notBlack = 0;
+    for (int y = clientTop; y < statusTop; ++y) {
+        for (int px = g->x; px < g->x + g->width; ++px) notBlack += !IsBlack(start.pixel(px, y));
+    }
+    EXPECT_EQ(notBlack, 0) << "the client area above the status bar is black";
+
+    QRect bar(g->x, statusTop, g->width - kSizeGripWidth, g->y + g->height - statusTop);
+    QImage shownInk = InkMask(start, bar);
+    QRgb face = start.pixel(g->x + g->width - kSizeGripWidth - 2, statusTop + 2);
+    QImage expectedInk = RenderedInk(kStatusText, face);
+    QImage otherInk = RenderedInk("Use left mouse button to insert the point", face);
+    EXPECT_LE(Differences(shownInk, expectedInk), expectedInk.width() * expectedInk.height() / 50)
+        << "status bar ink " << shownInk.width() << "x" << shownInk.height() << ", expected "
+        << expectedInk.width() << "x" << expectedInk.height();
+    EXPECT_GT(Differences(shownInk, otherInk), otherInk.width() * otherInk.height() / 50)
+        << "the comparison must tell texts apart";
+
+    // The grayed command: a click must neither draw nor open anything, so
+    // the close request that follows it is obeyed.
+    ClickMenuCommand(display, *g, clientTop);
+    MoveMouse(display, g->x + 300, clientTop + 100);
+    QImage afterClick = Screenshot(display, ShotPath("main-window-after-command-click.png"));
+    EXPECT_EQ(afterClick.copy(g->x, clientTop, g->width, statusTop - clientTop),
+              start.copy(g->x, clientTop, g->width, statusTop - clientTop));
+    ASSERT_TRUE(RequestClose(display, *window));
+    EXPECT_EQ(WaitForExit(program.process, 20000), std::optional<int>(0));
+}
+
+} // namespace
