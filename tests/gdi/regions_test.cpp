@@ -108,6 +108,20 @@ TEST(ClipRegionTest, HexagonLimitsBrushAndPenUntilClippingEnds) {
     DeleteTestCanvas(canvas);
 }
 
+TEST(ClipRegionTest, HexagonLimitsGradientFillFromFarVertices) {
+    TestCanvas canvas = CreateTestCanvas(10, 9);
+    HRGN hexagon = CreatePolygonRgn(kHexagon, 6, ALTERNATE);
+    SelectClipRgn(canvas.dc, hexagon);
+    DeleteObject(hexagon);
+    TRIVERTEX corners[] = {{-100000, -100000, 0xFF00, 0xFF00, 0xFF00, 0},
+                           {100000, 0, 0xFF00, 0xFF00, 0xFF00, 0},
+                           {-100000, 100000, 0xFF00, 0xFF00, 0xFF00, 0}};
+    GRADIENT_TRIANGLE triangle{0, 1, 2};
+    GradientFill(canvas.dc, corners, 3, &triangle, 1, GRADIENT_FILL_TRIANGLE);
+    EXPECT_EQ(RenderPixelMap(canvas.dc, {0, 0, 10, 9}, {{'.', 0}, {'#', kWhite}}), kHexagonPixels);
+    DeleteTestCanvas(canvas);
+}
+
 TEST(ClipRegionTest, GetClipRgnCopiesTheSelectedRegion) {
     TestCanvas canvas = CreateTestCanvas(4, 4);
     HRGN copy = CreateRectRgn(0, 0, 0, 0);
