@@ -177,7 +177,8 @@ INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE instance, const DLGTEMPLATE* di
     SendMessageA(dialog, WM_INITDIALOG, 0, initParam);
     if (!state->ended && IsWindow(dialog)) {
         state->ownerDisabled = owner != nullptr && EnableWindow(owner, FALSE) == FALSE;
-        if (layout.style & WS_VISIBLE) ShowWindow(dialog, SW_SHOWNORMAL);
+        // A modal dialog shows whether or not its template says WS_VISIBLE.
+        ShowWindow(dialog, SW_SHOWNORMAL);
         RunModalLoop([dialog, &state] { return state->ended || !IsWindow(dialog); });
     }
     if (state->ownerDisabled) EnableWindow(owner, TRUE);

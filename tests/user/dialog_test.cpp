@@ -156,7 +156,10 @@ TEST_F(DialogTest, RunsModallyOverTheDisabledOwnerUntilEndDialog) {
 
 TEST_F(DialogTest, AnOwnerDisabledBeforeStaysDisabled) {
     EnableWindow(owner, FALSE);
-    EXPECT_EQ(Run(Template(), [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }), 7);
+    // Shown (and so answered) although the template lacks WS_VISIBLE.
+    EXPECT_EQ(Run(Template(WS_CAPTION | DS_SETFONT),
+                  [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }),
+              7);
     EXPECT_FALSE(IsWindowEnabled(owner));
     EnableWindow(owner, TRUE);
 }
