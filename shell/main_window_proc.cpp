@@ -5,7 +5,11 @@
 
 #include "common/words.h"
 #include "shell/app_state.h"
+#include "shell/compose.h"
+#include "shell/node_insertion.h"
 #include "shell/node_marks.h"
+
+#include <cstdint>
 
 namespace {
 
@@ -118,12 +122,14 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         Paint(hwnd);
         return 0;
     case WM_COMMAND:
+        if (LowWord(static_cast<std::uint32_t>(wParam)) == kComposeCommandId)
+            ComposeAndDrawMesh(hwnd);
         return 0;
     case WM_MOUSEMOVE:
         RelayToTooltip(hwnd, wParam, lParam);
         return 0;
     case WM_RBUTTONDOWN:
-        return 0;
+        return InsertNodeAtClick(hwnd, wParam, lParam);
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }

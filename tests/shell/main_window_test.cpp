@@ -139,12 +139,12 @@ TEST(MainWindow, ClientAreaIsBlackAboveTheStatusBar) {
     });
 }
 
-TEST(MainWindow, CommandsDoNothingBeforeTheComposeExists) {
+TEST(MainWindow, CommandsOtherThanComposeDoNothing) {
     RunProgram([](HWND w) {
         ScopedModalAnswer noBoxExpected;
         std::vector<std::uint32_t> before = BackBufferPixels();
-        SendMessageA(w, WM_COMMAND, kComposeCommandId, 0);
         EXPECT_EQ(SendMessageA(w, WM_COMMAND, 7, 0), 0);
+        EXPECT_EQ(SendMessageA(w, WM_COMMAND, (1u << 16) | 7u, 0), 0);
         ASSERT_TRUE(PumpUntil([&] { return !FindWindowRecord(w)->invalid; }));
         EXPECT_EQ(BackBufferPixels(), before);
         EXPECT_TRUE(noBoxExpected.Seen().empty());

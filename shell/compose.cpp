@@ -1,0 +1,52 @@
+// The compose command: triangulate the nodes placed so far, list the
+// triangles, spread the iso-levels over the value range, render into the
+// back buffer, mark the nodes and ask for a repaint.
+#include "shell/compose.h"
+
+#include "common/words.h"
+#include "mesh/delaunay.h"
+#include "mesh/triangle_list.h"
+#include "render/isoclines.h"
+#include "shell/app_state.h"
+#include "shell/node_marks.h"
+
+namespace {
+
+void SpreadIsoLevels(AppState& s) {
+    s.valueMin = s.valueMax = s.nodeValue[1];
+    for (int i = 1; i <= s.nodeCount; ++i) {
+        s.meshVertices[i] = {s.nodeX[i], s.nodeY[i], s.nodeValue[i]};
+        if (s.nodeValue[i] < s.valueMin) s.valueMin = s.nodeValue[i];
+        if (s.nodeValue[i] > s.valueMax) s.valueMax = s.nodeValue[i];
+    }
+    // Evaluated in double, rounded to float by the store: level 1 is valueMin
+    // exactly, the last one valueMax up to that rounding.
+    const double step = (double{s.valueMax} - s.valueMin) / (s.levelCount - 1);
+    for (int k = 1; k <= s.levelCount; ++k)
+        s.isoLevels[k] = static_cast<float>((k - 1) * step + s.valueMin);
+}
+
+} // namespace
+
+void ComposeAndDrawMesh(HWND hwnd) {
+    AppState& s = appState;
+    Triangulation mesh{s.adjNode, s.adjNext, s.adjLast, 0};
+    std::int32_t status = 0;
+    TriangulateNodes(s.nodeCount, s.nodeX, s.nodeY, mesh, s.swapTolerance, status);
+    if (status != 0) {
+        // The lists of the nodes not reached are not a triangulation: the
+        // picture and the derived arrays stay as the previous compose left them.
+        MessageBoxA(hwnd, "Error in triangulation", "Error", MB_OK);
+        return;
+    }
+    ListTriangles(s.nodeCount, mesh, s.triangleCount, s.triangleTable, status);
+    for (int t = 1; t <= s.triangleCount; ++t)
+        s.meshTriangles[t] = {
+            {s.triangleTable[t][1], s.triangleTable[t][2], s.triangleTable[t][3]}};
+    SpreadIsoLevels(s);
+    DrawNewTechIsoclines(s.meshVertices, s.nodeCount, s.meshTriangles, s.triangleCount, s.isoLevels,
+                         s.levelCount, s.levelColours, s.backBuffer, hwnd, s.viewRect, s.worldLeft,
+                         s.worldRight, s.worldBottom, s.worldTop, s.worldToDevice);
+    DrawNodeCrosses(s.backBuffer, s.nodeCount, s.meshVertices, MakeColour(-16, -16, -16));
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
