@@ -71,8 +71,8 @@ void PaintExactRun(const GradientTriangle& triangle, std::uint32_t* pixels, int 
 // units; the exact value is a multiple of 1 / divisor, so while
 // divisor * (1 + dx + dy) <= 2^kFixedBits the floor is still exact.
 // Arithmetic is modulo 2^64: the fixed value of a covered pixel lies in
-// [0, 2^60), so it comes out exact even where a steep step alone would not fit.
-constexpr int kFixedBits = 52;
+// [0, 2^64), so it comes out exact even where a steep step alone would not fit.
+constexpr int kFixedBits = 56;
 
 struct FixedGradient {
     std::uint64_t refX;

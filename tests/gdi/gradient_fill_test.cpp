@@ -125,7 +125,7 @@ TEST(GradientFillTest, FarVerticesAndSliversAgreeWithTheDirectFormula) {
         {"apex inside, base far above and below",
          {Vertex(0, -kFar, 0, 0xFF00), Vertex(0, kFar, 0, 0xFF00), Vertex(31, 0, 0xFF00, 0)}},
         {"apex just outside, base far above and below, exact path",
-         {Vertex(0, -kFar, 0, 0xFF00), Vertex(0, kFar, 0, 0xFF00), Vertex(100, 0, 0xFF00, 0)}},
+         {Vertex(0, -kFar, 0, 0xFF00), Vertex(0, kFar, 0, 0xFF00), Vertex(2000, 0, 0xFF00, 0)}},
         {"all corners far out",
          {Vertex(-kFar, -kFar, 0xFF00, 0), Vertex(kFar, 0, 0, 0xFF00), Vertex(-kFar, kFar, 0, 0)}},
         // Three units of twice the area over 103 rows: one interior pixel, (1, 6).
