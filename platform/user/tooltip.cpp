@@ -17,6 +17,10 @@ namespace {
 
 // Win32's default initial delay: the double-click time.
 constexpr int kInitialDelayMs = 500;
+// Qt masks a style-sheet tooltip to its rounded border.
+const char* const kBalloonStyle =
+    "QToolTip { color: black; background-color: #ffffe1; border: 1px solid #5a5a5a; "
+    "border-radius: 7px; padding: 4px 6px; }";
 
 struct Tool {
     HWND window;
@@ -26,6 +30,7 @@ struct Tool {
 };
 
 struct TooltipState {
+    bool balloon = false;
     std::vector<Tool> tools;
     int maxWidth = -1;
     int current = -1; // the tool under the last relayed mouse position
@@ -62,14 +67,18 @@ void ShowCurrentTip(HWND control) {
     const Tool& tool = state->tools[static_cast<std::size_t>(state->current)];
     QWidget* client = FindClientWidget(tool.window);
     if (client == nullptr) return;
+    // Tips take their style from the widget they are shown for.
+    if (state->balloon && client->styleSheet() != kBalloonStyle)
+        client->setStyleSheet(kBalloonStyle);
     QRect area(tool.rect.left, tool.rect.top, tool.rect.right - tool.rect.left,
                tool.rect.bottom - tool.rect.top);
     QToolTip::showText(QPoint(state->cursor.x, state->cursor.y), TipText(*state, tool), client,
                        area);
 }
 
-QWidget* CreateTooltip(WindowRecord& w, QWidget*, const CREATESTRUCTA&) {
+QWidget* CreateTooltip(WindowRecord& w, QWidget*, const CREATESTRUCTA& create) {
     auto state = std::make_shared<TooltipState>();
+    state->balloon = (create.style & TTS_BALLOON) != 0;
     state->delay = std::make_unique<QTimer>();
     state->delay->setSingleShot(true);
     state->delay->setInterval(kInitialDelayMs);

@@ -243,9 +243,12 @@ TEST(MainWindow, MouseMovesAreRelayedToTheTooltipControl) {
         s.toolInfo.rect = {95, 45, 105, 55};
         s.toolInfo.lpszText = text;
         SendMessageA(s.tooltipWindow, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&s.toolInfo));
+        QImage barBefore = FindClientWidget(s.statusBar)->grab().toImage();
         QTest::mouseMove(FindClientWidget(w), QPoint(100, 50));
         ASSERT_TRUE(PumpUntil([] { return QToolTip::isVisible(); }));
         EXPECT_EQ(QToolTip::text(), "Point # 1\n Parameter value = 2.5");
+        EXPECT_EQ(FindClientWidget(s.statusBar)->grab().toImage(), barBefore)
+            << "the balloon's style is the tips' alone";
         QTest::mouseMove(FindClientWidget(w), QPoint(200, 200));
         ASSERT_TRUE(PumpUntil([] { return !QToolTip::isVisible(); }));
     });

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QStatusBar>
 #include <QToolTip>
@@ -74,6 +75,13 @@ TipWindow CreateTipWindow() {
     return {t, tip};
 }
 
+QWidget* VisibleTip() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->inherits("QTipLabel") && w->isVisible()) return w;
+    }
+    return nullptr;
+}
+
 void Relay(HWND tip, HWND window, int x, int y) {
     POINT screen{x, y};
     ClientToScreen(window, &screen);
@@ -99,6 +107,10 @@ TEST(Tooltip, ToolKeepsItsOwnTextAndRectangle) {
     Relay(w.tip, w.t.window, 100, 50);
     ASSERT_TRUE(PumpUntil([] { return QToolTip::isVisible(); }));
     EXPECT_EQ(QToolTip::text(), "Point # 1\n Parameter value = 2.5");
+    QWidget* balloon = VisibleTip();
+    ASSERT_NE(balloon, nullptr);
+    QImage look = balloon->grab().toImage();
+    EXPECT_EQ(look.pixel(6, look.height() / 2), qRgb(0xFF, 0xFF, 0xE1)) << "the balloon's face";
     Relay(w.tip, w.t.window, 105, 50); // right edge: outside
     ASSERT_TRUE(PumpUntil([] { return !QToolTip::isVisible(); }));
     DestroyWindow(w.t.window);
