@@ -1,0 +1,256 @@
+// The whole program under Xvfb, driven by real input only: right clicks place
+// five nodes, each value is typed into the real dialog (a wrong text first,
+// answered by its box), the command turns enabled at the third node, and the
+// composed picture shows the band colours, crosses, markers and outline; a
+// node's balloon appears when the mouse rests on it.
+#include "tests/e2e/e2e_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+const XServer& TestXServer();
+
+namespace {
+
+const std::string kTitle = "Game \"Dalvenor\" (QRX 6.1)";
+const std::string kDialogTitle = "Define value...";
+
+std::string ShotPath(const std::string& name) {
+    std::filesystem::create_directories(DALVENOR_E2E_OUTPUT_DIR);
+    return std::string(DALVENOR_E2E_OUTPUT_DIR) + "/" + name;
+}
+
+struct Node {
+    int x, y;
+    const char* value;
+    QRgb levelColour; // the colour of the level that the value falls on
+};
+
+// Values 0..6 make the seven levels 0, 1, ..., 6, so every node sits on a level.
+// C lies inside the hull A B E D: the mesh is the four triangles around C.
+const Node kNodes[] = {
+    {60, 60, "0", qRgb(255, 0, 0)},     // A: level 1, red
+    {330, 70, "6", qRgb(0, 255, 255)},  // B: level 7, cyan
+    {200, 180, "3", qRgb(96, 96, 255)}, // C: level 4, light blue
+    {80, 290, "1", qRgb(255, 96, 96)},  // D: level 2, light red
+    {320, 290, "5", qRgb(255, 255, 0)}, // E: level 6, yellow
+};
+const QRgb kLevelColours[] = {qRgb(255, 0, 0),   qRgb(255, 96, 96), qRgb(0, 0, 255),
+                              qRgb(96, 96, 255), qRgb(255, 0, 255), qRgb(255, 255, 0),
+                              qRgb(0, 255, 255)};
+const QRgb kMarkColour = qRgb(240, 240, 240);
+const QRgb kMarkerPen = qRgb(100, 100, 255);
+const QRgb kMarkerFill = qRgb(192, 192, 192);
+
+int Distance(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+           std::abs(qBlue(a) - qBlue(b));
+}
+
+QRgb NearestLevelColour(QRgb pixel) {
+    return *std::min_element(
+        std::begin(kLevelColours), std::end(kLevelColours),
+        [&](QRgb a, QRgb b) { return Distance(pixel, a) < Distance(pixel, b); });
+}
+
+bool IsBlack(QRgb pixel) {
+    return (pixel & 0xFFFFFF) == 0;
+}
+
+bool WindowShown(const std::string& display, const std::string& title) {
+    std::istringstream ids(RunTool({"xdotool", "search", "--onlyvisible", "--name", "."}, display));
+    for (unsigned long id; ids >> id;) {
+        if (WindowName(display, id) == title) return true;
+    }
+    return false;
+}
+
+int CountDifferences(const QImage& a, const QImage& b, QRect area) {
+    int d = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) d += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return d;
+}
+
+int CountInk(const QImage& image, QRect area) {
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) ink += qGray(image.pixel(x, y)) < 110;
+    }
+    return ink;
+}
+
+struct RunningProgram {
+    Program process;
+    ~RunningProgram() { KillProgram(process); }
+};
+
+class ComposeEndToEnd : public ::testing::Test {
+  protected:
+    const std::string& display = TestXServer().display;
+    RunningProgram program{StartProgram(DALVENOR_PROGRAM_PATH, display)};
+    WindowGeometry window{};
+    int clientLeft = 0, clientTop = 0;
+
+    void SetUp() override {
+        ASSERT_GT(program.process.pid, 0);
+        std::optional<unsigned long> id = WaitForWindow(display, kTitle, 20000);
+        ASSERT_TRUE(id);
+        std::optional<WindowGeometry> g = GetWindowGeometry(display, *id);
+        ASSERT_TRUE(g);
+        window = *g;
+        std::optional<std::pair<int, int>> origin;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                QImage shot = Screenshot(display, ShotPath("compose-start.png"));
+                origin = shot.isNull() ? std::nullopt : FindClientOrigin(shot, window);
+                return origin.has_value();
+            },
+            20000, 100));
+        clientLeft = origin->first;
+        clientTop = origin->second;
+    }
+
+    QPoint Screen(int x, int y) const { return {clientLeft + x, clientTop + y}; }
+
+    QRect MenuBar() const { return {window.x, window.y, 300, clientTop - window.y}; }
+
+    // Types text into the open value dialog and presses Enter.
+    void Enter(const std::string& text) {
+        PressKey(display, "ctrl+a");
+        PressKey(display, "BackSpace");
+        TypeText(display, text);
+        PressKey(display, "Return");
+    }
+
+    void PlaceNode(const Node& node, bool wrongTextFirst) {
+        const QPoint at = Screen(node.x, node.y);
+        RightClick(display, at.x(), at.y());
+        std::optional<unsigned long> dialog = WaitForWindow(display, kDialogTitle, 20000);
+        ASSERT_TRUE(dialog) << "no value dialog for the node at " << node.x << ", " << node.y;
+        std::optional<WindowGeometry> g = GetWindowGeometry(display, *dialog);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->x, at.x()) << "the dialog's top-left corner sits on the node";
+        EXPECT_EQ(g->y, at.y());
+        EXPECT_EQ(g->width, 150);
+        EXPECT_EQ(g->height, 80);
+        if (wrongTextFirst) {
+            Enter("abc");
+            ASSERT_TRUE(WaitForWindow(display, "Error", 20000)) << "no box for a wrong text";
+            ASSERT_TRUE(WindowShown(display, kDialogTitle));
+            PressKey(display, "Return");
+            ASSERT_TRUE(WaitUntil([&] { return !WindowShown(display, "Error"); }, 20000));
+            ASSERT_TRUE(WindowShown(display, kDialogTitle)) << "the dialog stays open";
+        }
+        Enter(node.value);
+        ASSERT_TRUE(WaitUntil([&] { return !WindowShown(display, kDialogTitle); }, 20000))
+            << "the dialog ends once a number is typed";
+    }
+};
+
+TEST_F(ComposeEndToEnd, PlacesValuedNodesAndPaintsTheBandsWithTheOverlay) {
+    PlaceNode(kNodes[0], true);
+    PlaceNode(kNodes[1], false);
+    // Two nodes: the command is grayed, so clicking it draws nothing.
+    const QImage grayed = Screenshot(display, ShotPath("compose-two-nodes.png"));
+    ClickMenuCommand(display, window, clientTop);
+    PlaceNode(kNodes[2], false);
+    const QImage enabled = Screenshot(display, ShotPath("compose-three-nodes.png"));
+    EXPECT_GT(CountInk(enabled, MenuBar()), 2 * CountInk(grayed, MenuBar()))
+        << "the command's text turns from gray to black at the third node";
+    const QRect picture(clientLeft, clientTop, 400, 300);
+    int other = 0, markers = 0;
+    for (int y = picture.top(); y <= picture.bottom(); ++y) {
+        for (int x = picture.left(); x <= picture.right(); ++x) {
+            const QRgb p = grayed.pixel(x, y);
+            markers += p == kMarkerPen || p == kMarkerFill;
+            other += !IsBlack(p) && p != kMarkerPen && p != kMarkerFill;
+        }
+    }
+    EXPECT_EQ(other, 0) << "nothing but black and the markers before a compose";
+    EXPECT_EQ(markers, 2 * 24) << "two markers of 12 pen and 12 brush pixels each";
+    for (const Node& node : {kNodes[0], kNodes[1]}) {
+        const QPoint at = Screen(node.x, node.y);
+        EXPECT_EQ(grayed.pixel(at), kMarkerFill) << "marker fill at " << node.x;
+        EXPECT_EQ(grayed.pixel(at.x(), at.y() - 3), kMarkerPen) << "marker pen at " << node.x;
+    }
+    PlaceNode(kNodes[3], false);
+    PlaceNode(kNodes[4], false);
+
+    ClickMenuCommand(display, window, clientTop);
+    QImage composed;
+    const QPoint c = Screen(kNodes[2].x + 10, kNodes[2].y + 10);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            composed = Screenshot(display, ShotPath("compose-after.png"));
+            return !composed.isNull() && !IsBlack(composed.pixel(c));
+        },
+        20000, 100))
+        << "the picture appears after the command";
+
+    for (const Node& node : kNodes) {
+        const QPoint at = Screen(node.x, node.y);
+        // The outline ends at every node and is drawn over its marker: what
+        // shows of the marker is the rest of its 6 by 6 box.
+        int pen = 0, fill = 0;
+        for (int y = at.y() - 3; y < at.y() + 3; ++y) {
+            for (int x = at.x() - 3; x < at.x() + 3; ++x) {
+                pen += composed.pixel(x, y) == kMarkerPen;
+                fill += composed.pixel(x, y) == kMarkerFill;
+            }
+        }
+        EXPECT_GE(pen, 6) << "marker pen around " << node.x << "," << node.y;
+        EXPECT_GE(fill, 4) << "marker fill around " << node.x << "," << node.y;
+        for (const QPoint arm : {QPoint(-4, 0), QPoint(3, 0), QPoint(0, -4), QPoint(0, 3)})
+            EXPECT_EQ(composed.pixel(at + arm), kMarkColour) << "cross arm at " << node.x;
+        // Just outside the marks the field is close to the node's own level:
+        // every coloured pixel of a ring around it is nearest to that level's colour.
+        int samples = 0;
+        for (int dy = -7; dy <= 7; ++dy) {
+            for (int dx = -7; dx <= 7; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != 7) continue;
+                const QRgb p = composed.pixel(at.x() + dx, at.y() + dy);
+                if (IsBlack(p) || p == kMarkColour) continue;
+                ++samples;
+                EXPECT_EQ(NearestLevelColour(p), node.levelColour)
+                    << "near node " << node.x << "," << node.y << " offset " << dx << "," << dy
+                    << ": " << QColor(p).name().toStdString();
+            }
+        }
+        EXPECT_GE(samples, 8) << "coloured pixels around node " << node.x;
+    }
+    // The outline: an edge of the hull (A-B) and a spoke to the inner node (A-C),
+    // both at their exact midpoints.
+    EXPECT_EQ(composed.pixel(Screen(195, 65)), kMarkColour);
+    EXPECT_EQ(composed.pixel(Screen(130, 120)), kMarkColour);
+
+    // Resting on node C shows its balloon: new pixels with text in them near the node.
+    const QPoint rest = Screen(kNodes[2].x + 1, kNodes[2].y + 1);
+    MoveMouse(display, rest.x() - 30, rest.y() - 30);
+    MoveMouse(display, rest.x(), rest.y());
+    const QRect around = QRect(rest.x() - 250, rest.y() - 150, 500, 300) & composed.rect();
+    QImage tip;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            tip = Screenshot(display, ShotPath("compose-tooltip.png"));
+            return !tip.isNull() && CountDifferences(tip, composed, around) > 500;
+        },
+        20000, 100))
+        << "no balloon over node 3";
+    int newInk = 0;
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+        for (int x = around.left(); x <= around.right(); ++x)
+            newInk += qGray(tip.pixel(x, y)) < 60 && !IsBlack(composed.pixel(x, y)) &&
+                      tip.pixel(x, y) != composed.pixel(x, y);
+    }
+    EXPECT_GT(newInk, 20) << "the balloon holds dark text";
+}
+
+} // namespace
