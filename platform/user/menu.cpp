@@ -46,8 +46,11 @@ void AddAction(QMenuBar* bar, HWND window, MenuItem& item) {
     item.action = bar->addAction(TextFromAnsi(item.text.c_str()));
     item.action->setEnabled((item.state & kStateFlags) == 0);
     WPARAM command = item.id & 0xFFFF;
-    QObject::connect(item.action, &QAction::triggered,
-                     [window, command] { PostToQueue(window, WM_COMMAND, command, 0); });
+    // A disabled window's menu is as inert as the window.
+    QObject::connect(item.action, &QAction::triggered, [window, command] {
+        const WindowRecord* w = FindWindowRecord(window);
+        if (w != nullptr && AcceptsInput(*w)) PostToQueue(window, WM_COMMAND, command, 0);
+    });
 }
 
 } // namespace

@@ -61,6 +61,17 @@ TEST(Menu, EnabledItemPostsItsCommandWhenClicked) {
     DestroyWindow(m.t.window);
 }
 
+TEST(Menu, DisabledWindowsMenuPostsNothing) {
+    MenuWindow m = CreateMenuWindow(0);
+    FindWindowRecord(m.t.window)->enabled = false;
+    RecordedMessages().clear();
+    ClickOnMenuBar(m);
+    PostMessageA(m.t.window, WM_USER, 0, 0);
+    ASSERT_TRUE(PumpUntil([] { return CountRecorded(WM_USER) == 1; }));
+    EXPECT_EQ(CountRecorded(WM_COMMAND), 0);
+    DestroyWindow(m.t.window);
+}
+
 TEST(Menu, RefusesUnknownItemsAndMenus) {
     MenuWindow m = CreateMenuWindow(0);
     EXPECT_EQ(EnableMenuItem(m.menu, 99, MF_BYCOMMAND | MF_GRAYED), -1);
