@@ -81,6 +81,28 @@ void BM_GradientFillFarClipped(benchmark::State& state) {
 }
 BENCHMARK(BM_GradientFillFarClipped);
 
+// One band as the gradient band fill draws it: a hexagonal clip region around a
+// small triangle, two gradient triangles, and the clip released.
+void BM_ClippedBand(benchmark::State& state) {
+    Surface surface = CreateSurface();
+    const POINT hexagon[] = {{99, 99}, {141, 99}, {141, 100}, {100, 141}, {99, 141}, {99, 140}};
+    TRIVERTEX band[] = {{100, 90, 0xFF00, 0, 0, 0},
+                        {150, 90, 0xFF00, 0, 0, 0},
+                        {100, 130, 0, 0, 0xFF00, 0},
+                        {150, 130, 0, 0, 0xFF00, 0}};
+    GRADIENT_TRIANGLE triangles[] = {{0, 1, 2}, {1, 2, 3}};
+    for (auto _ : state) {
+        HRGN clip = CreatePolygonRgn(hexagon, 6, ALTERNATE);
+        SelectClipRgn(surface.dc, clip);
+        GradientFill(surface.dc, band, 4, triangles, 2, GRADIENT_FILL_TRIANGLE);
+        SelectClipRgn(surface.dc, nullptr);
+        DeleteObject(clip);
+        KeepPixels(surface);
+    }
+    DeleteSurface(surface);
+}
+BENCHMARK(BM_ClippedBand);
+
 void BM_PolygonFill(benchmark::State& state) {
     Surface surface = CreateSurface();
     HBRUSH brush = CreateSolidBrush(0x336699);

@@ -75,6 +75,9 @@ struct HDC__ {
     // The DC's own copy of the selected clip region.
     bool clipped;
     Region clip;
+    // The clip band of the last span: an operation's rows come in order, so
+    // the next span's band is mostly this one or the next.
+    int clipBand;
     POINT position;
     int polyFillMode;
 };

@@ -6,6 +6,9 @@
 
 void StartPolygonScan(PolygonScan& scan, const POINT* points, int count, std::int64_t firstRow) {
     scan.edges.clear();
+    scan.activeCount = 0;
+    scan.nextEdge = 0;
+    scan.crossingCount = 0;
     scan.yTop = std::numeric_limits<std::int64_t>::max();
     scan.yBottom = std::numeric_limits<std::int64_t>::min();
     for (int k = 0; k < count; ++k) {
@@ -25,22 +28,40 @@ void StartPolygonScan(PolygonScan& scan, const POINT* points, int count, std::in
         scan.yTop = std::min<std::int64_t>(scan.yTop, a.y);
         scan.yBottom = std::max<std::int64_t>(scan.yBottom, b.y);
     }
+    std::sort(scan.edges.begin(), scan.edges.end(),
+              [](const ScanEdge& a, const ScanEdge& b) { return a.yTop < b.yTop; });
+    scan.active.resize(scan.edges.size());
+    scan.crossings.resize(scan.edges.size());
 }
 
 void CrossPolygonRow(PolygonScan& scan, std::int64_t y) {
-    scan.crossings.clear();
-    for (ScanEdge& edge : scan.edges) {
-        if (y < edge.yTop || y >= edge.yBottom) continue;
-        scan.crossings.push_back({edge.xTop + CeilOfWalk(edge.walk), edge.winding});
+    ScanEdge* edges = scan.edges.data();
+    int* active = scan.active.data();
+    ScanCrossing* crossings = scan.crossings.data();
+    int activeCount = scan.activeCount;
+    std::size_t next = scan.nextEdge;
+    for (; next < scan.edges.size() && edges[next].yTop <= y; ++next)
+        if (edges[next].yBottom > y) active[activeCount++] = static_cast<int>(next);
+    int count = 0;
+    for (int k = 0; k < activeCount;) {
+        ScanEdge& edge = edges[active[k]];
+        if (y >= edge.yBottom) {
+            active[k] = active[--activeCount];
+            continue;
+        }
+        crossings[count++] = {edge.xTop + CeilOfWalk(edge.walk), edge.winding};
         StepRationalWalk(edge.walk);
+        ++k;
     }
     // Insertion sort: a row crosses few edges. Crossings with equal ceilings
     // bound an empty span, so their order does not matter.
-    for (std::size_t k = 1; k < scan.crossings.size(); ++k) {
-        ScanCrossing crossing = scan.crossings[k];
-        std::size_t j = k;
-        for (; j > 0 && scan.crossings[j - 1].x > crossing.x; --j)
-            scan.crossings[j] = scan.crossings[j - 1];
-        scan.crossings[j] = crossing;
+    for (int k = 1; k < count; ++k) {
+        ScanCrossing crossing = crossings[k];
+        int j = k;
+        for (; j > 0 && crossings[j - 1].x > crossing.x; --j) crossings[j] = crossings[j - 1];
+        crossings[j] = crossing;
     }
+    scan.activeCount = activeCount;
+    scan.nextEdge = next;
+    scan.crossingCount = count;
 }

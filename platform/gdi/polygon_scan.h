@@ -22,9 +22,16 @@ struct ScanCrossing {
     int winding;
 };
 
+// Edges sorted by yTop; those before nextEdge have been reached, and the
+// first activeCount entries of active name those still crossed. The arrays
+// have room for every edge, so that a row never allocates.
 struct PolygonScan {
     std::vector<ScanEdge> edges;
+    std::vector<int> active;
+    int activeCount;
+    std::size_t nextEdge;
     std::vector<ScanCrossing> crossings;
+    int crossingCount;
     std::int64_t yTop;
     std::int64_t yBottom;
 };
@@ -32,7 +39,8 @@ struct PolygonScan {
 // Horizontal edges are dropped: they cross no row.
 void StartPolygonScan(PolygonScan& scan, const POINT* points, int count, std::int64_t firstRow);
 
-// The sorted ceilings of the crossings of row y; rows must come one by one from firstRow on.
+// The sorted ceilings of the crossings of row y, in the first crossingCount
+// crossings; rows must come one by one from firstRow on.
 void CrossPolygonRow(PolygonScan& scan, std::int64_t y);
 
 // For each row y in [firstRow, endRow), calls emit(y, x0, x1) for the spans
@@ -49,7 +57,7 @@ void ScanPolygon(const POINT* points, int count, int mode, std::int64_t firstRow
     for (std::int64_t y = firstRow; y < endRow; ++y) {
         CrossPolygonRow(scan, y);
         int winding = 0;
-        for (std::size_t k = 0; k + 1 < scan.crossings.size(); ++k) {
+        for (int k = 0; k + 1 < scan.crossingCount; ++k) {
             winding += scan.crossings[k].winding;
             bool inside = mode == WINDING ? winding != 0 : (k % 2) == 0;
             if (inside && scan.crossings[k].x < scan.crossings[k + 1].x)

@@ -49,11 +49,21 @@ HRGN CreateRegionRecord(Region region) {
 
 } // namespace
 
-const RegionBand* FindRegionBand(const Region& region, std::int64_t y) {
+const RegionBand* FindRegionBand(const Region& region, std::int64_t y, int& hint) {
+    int count = static_cast<int>(region.bands.size());
+    for (int k = hint; k < count && k <= hint + 1; ++k) {
+        if (y < region.bands[k].top) break;
+        if (y < region.bands[k].bottom) {
+            hint = k;
+            return &region.bands[k];
+        }
+    }
     auto band =
         std::upper_bound(region.bands.begin(), region.bands.end(), y,
                          [](std::int64_t row, const RegionBand& b) { return row < b.bottom; });
-    return band != region.bands.end() && band->top <= y ? &*band : nullptr;
+    if (band == region.bands.end() || band->top > y) return nullptr;
+    hint = static_cast<int>(band - region.bands.begin());
+    return &*band;
 }
 
 RowRange ClipRows(const HDC__& dc) {
@@ -105,12 +115,14 @@ int WINAPI SelectClipRgn(HDC handle, HRGN region) {
     if (!region) {
         dc->clipped = false;
         dc->clip = {};
+        dc->clipBand = 0;
         return SIMPLEREGION;
     }
     HRGN__* record = FindRegion(region);
     if (!record) return ERROR_REGION;
     dc->clip = record->region;
     dc->clipped = true;
+    dc->clipBand = 0;
     return RegionType(dc->clip);
 }
 

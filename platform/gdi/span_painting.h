@@ -57,13 +57,14 @@ struct RowRange {
 
 RowRange ClipRows(const HDC__& dc);
 
-// The band holding row y, or null when the row is empty.
-const RegionBand* FindRegionBand(const Region& region, std::int64_t y);
+// The band holding row y, or null when the row is empty; hint is the band to
+// try first, and becomes the band found.
+const RegionBand* FindRegionBand(const Region& region, std::int64_t y, int& hint);
 
 // Calls paint(y, x0, x1) for each piece of [x0, x1) on row y that lies inside
 // the bitmap and the clip region, left to right.
 template <typename PaintRun>
-void ClipSpan(const HDC__& dc, std::int64_t y, std::int64_t x0, std::int64_t x1, PaintRun&& paint) {
+void ClipSpan(HDC__& dc, std::int64_t y, std::int64_t x0, std::int64_t x1, PaintRun&& paint) {
     const HBITMAP__& bitmap = *dc.bitmap;
     if (y < 0 || y >= bitmap.height) return;
     x0 = std::max<std::int64_t>(x0, 0);
@@ -73,7 +74,7 @@ void ClipSpan(const HDC__& dc, std::int64_t y, std::int64_t x0, std::int64_t x1,
         paint(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
         return;
     }
-    const RegionBand* band = FindRegionBand(dc.clip, y);
+    const RegionBand* band = FindRegionBand(dc.clip, y, dc.clipBand);
     if (!band) return;
     for (int k = band->firstSpan; k < band->endSpan; ++k) {
         const RegionSpan& span = dc.clip.spans[k];
