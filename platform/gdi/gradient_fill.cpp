@@ -3,7 +3,7 @@
 
 namespace {
 
-// A channel's value at (x, y) times the divisor:
+// A channel's 16-bit value at (x, y) times twice the triangle's area:
 // atOrigin + perX (x - x0) + perY (y - y0), exact in 128 bits for any LONG vertices.
 struct GradientChannel {
     Int128 atOrigin;
