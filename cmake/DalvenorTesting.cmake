@@ -1,7 +1,14 @@
 # dalvenor_add_test(NAME name SOURCES ... LIBRARIES ... [QT_MAIN])
 # One GoogleTest executable registered as one ctest test. Tests run with Qt's
 # offscreen platform, so they need no display.
-find_package(GTest REQUIRED)
+if(CMAKE_CROSSCOMPILING)
+  # Debian ships GoogleTest's sources: build them with the cross compiler. Its
+  # CMake names them GTest::gtest and so on, as the installed package does.
+  set(INSTALL_GTEST OFF)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+else()
+  find_package(GTest REQUIRED)
+endif()
 
 function(dalvenor_add_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBRARIES" ${ARGN})

@@ -1,7 +1,21 @@
 // The Win32 subset that Dalvenor calls: types, constants and operations with
 // their Win32 names and layouts. Our own implementation lives in gdi/, user/
-// and kernel/; a native Windows build would take the system headers instead.
+// and kernel/; the native Windows build takes the system headers instead.
 #pragma once
+
+#ifdef _WIN32
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <commctrl.h>
+
+#else
 
 #include <cstdint>
 
@@ -386,3 +400,5 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCCH text, int lengt
                                int capacity);
 DWORD WINAPI GetLastError();
 void WINAPI SetLastError(DWORD error);
+
+#endif // _WIN32

@@ -155,7 +155,7 @@ TEST(BuildDialogTemplate, RefusesStringsThatDoNotFitTheBuffer) {
 TEST(ConvertToWide, ReturnsTheUnitsWrittenAfterBlankingTheOutput) {
     WCHAR output[6];
     EXPECT_EQ(ConvertToWide("\xE9t\xE9 ", 4, output), 3);
-    EXPECT_EQ(std::u16string(output, 6), u"\u00E9t\u00E9   ");
+    EXPECT_EQ(std::u16string(output, output + 6), u"\u00E9t\u00E9   ");
 }
 
 TEST(ConvertToWide, FailsWithTheNegatedSystemError) {
@@ -177,6 +177,6 @@ TEST(ConvertToWide, FailsWithTheNegatedSystemError) {
                                 std::span<WCHAR>(output, c.capacity)),
                   c.result)
             << c.name;
-        EXPECT_EQ(std::u16string(output, 10), std::u16string(10, u' ')) << c.name;
+        EXPECT_EQ(std::u16string(output, output + 10), std::u16string(10, u' ')) << c.name;
     }
 }

@@ -1,0 +1,24 @@
+// Drawing scenes that exercise every drawing operation the program calls,
+// written once against platform/win32.h: the Linux build draws them with our
+// software layer, the Windows build with the system's GDI, and the two
+// pictures are compared pixel for pixel.
+#pragma once
+
+#include "platform/win32.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+struct GdiScene {
+    const char* name;
+    int width;
+    int height;
+    void (*draw)(HDC dc);
+};
+
+std::span<const GdiScene> ListGdiScenes();
+
+// The scene drawn on a black 32-bit bitmap of its size, as 0xFFRRGGBB pixels,
+// row-major, top row first; empty when the bitmap cannot be made or read.
+std::vector<std::uint32_t> DrawGdiScene(const GdiScene& scene);
