@@ -60,20 +60,30 @@ DevicePoint EdgePoint(const FlatBaseTriangle& t, double x, double y, double v,
     return MapToDevice(worldToDevice, ex, ey);
 }
 
-struct EdgeEnds {
-    DevicePoint at[4]; // indexed by EdgeEnd
+// One of the two edges at the apex: from the base vertex (x, y) to the apex.
+struct ApexEdge {
+    double x;
+    double y;
+    DevicePoint apex;
+    DevicePoint base;
 };
 
-EdgeEnds EndsOnEdge(const FlatBaseTriangle& t, double x, double y, DevicePoint apex,
-                    DevicePoint base, Band band, const WorldToDevice& worldToDevice) {
-    return {{apex, base, EdgePoint(t, x, y, band.lower, worldToDevice),
-             EdgePoint(t, x, y, band.upper, worldToDevice)}};
+// Only the ends a piece uses are computed: a band limit beyond the edge gives
+// a point far outside it, which need not even have a device pixel.
+DevicePoint EndPoint(const FlatBaseTriangle& t, const ApexEdge& edge, Band band, EdgeEnd end,
+                     const WorldToDevice& worldToDevice) {
+    if (end == kApex) return edge.apex;
+    if (end == kBase) return edge.base;
+    return EdgePoint(t, edge.x, edge.y, end == kLower ? band.lower : band.upper, worldToDevice);
 }
 
 // LineTo leaves the second end's pixel out.
-void DrawPiece(HDC dc, const EdgeEnds& edge, EdgePiece piece) {
-    MoveToEx(dc, edge.at[piece.from].x, edge.at[piece.from].y, nullptr);
-    LineTo(dc, edge.at[piece.to].x, edge.at[piece.to].y);
+void DrawPiece(HDC dc, const FlatBaseTriangle& t, const ApexEdge& edge, Band band, EdgePiece piece,
+               const WorldToDevice& worldToDevice) {
+    const DevicePoint from = EndPoint(t, edge, band, piece.from, worldToDevice);
+    const DevicePoint to = EndPoint(t, edge, band, piece.to, worldToDevice);
+    MoveToEx(dc, from.x, from.y, nullptr);
+    LineTo(dc, to.x, to.y);
 }
 
 // Without a second level no band has an upper limit: nothing is drawn.
@@ -97,8 +107,8 @@ void DrawEdges(const FlatBaseTriangle& t, ArrayView<const float> isoLevels, int 
             PS_SOLID, 1, MakeColour(colour.red >> 8, colour.green >> 8, colour.blue >> 8));
         const HGDIOBJ previous = SelectObject(dc, pen);
         // The piece on the edge A-B goes first.
-        DrawPiece(dc, EndsOnEdge(t, t.x2, t.y2, a, b, band, worldToDevice), pieces[row]);
-        DrawPiece(dc, EndsOnEdge(t, t.x3, t.y3, a, c, band, worldToDevice), pieces[row]);
+        DrawPiece(dc, t, {t.x2, t.y2, a, b}, band, pieces[row], worldToDevice);
+        DrawPiece(dc, t, {t.x3, t.y3, a, c}, band, pieces[row], worldToDevice);
         SelectObject(dc, previous);
         DeleteObject(pen);
     }

@@ -149,3 +149,15 @@ TEST(BandEdges, ThreeValuesDrawAllThreeEdgesButNotTheCut) {
     EXPECT_TRUE(drawn.Pixels() == wanted.Pixels())
         << DescribeDifferences(drawn.Pixels(), wanted.Pixels(), drawn.width);
 }
+
+TEST(BandEdges, RangeDeepInsideAWideBandDrawsWholeEdges) {
+    // Band 1 reaches 5e8, about 6e9 pixels up the edge: only the drawn ends
+    // may be mapped, since that limit has no device pixel (a fuzzing find).
+    const float levels[] = {0, 1e9f, 2e9f, 3e9f, 4e9f, 5e9f, 6e9f};
+    Canvas drawn(16, 16), wanted(16, 16);
+    DrawEdgesApexHigh(Flat(0, 0, 2, 0, 12, 12, 12, 1), {levels, 7}, 7, {kWindowColours, 7},
+                      drawn.dc, kIdentityMapping);
+    DrawSegments(wanted.dc, {{1, {0, 12}, {0, 0}}, {1, {12, 12}, {0, 0}}});
+    EXPECT_TRUE(drawn.Pixels() == wanted.Pixels())
+        << DescribeDifferences(drawn.Pixels(), wanted.Pixels(), drawn.width);
+}

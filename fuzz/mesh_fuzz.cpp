@@ -1,0 +1,103 @@
+// Triangulation and triangle list on up to 30 nodes decoded four ways (a
+// small grid full of repeats, free 12-bit positions, shuffled lattices,
+// collinear runs): the status is the one the node set calls for, and the
+// structure, the table and the Delaunay property pass the independent checks
+// of the mesh tests, on storage of exactly the design's capacities.
+#include "fuzz/fuzz_input.h"
+#include "mesh/delaunay.h"
+#include "mesh/triangle_list.h"
+#include "mesh_checks.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Points = std::vector<MeshPoint>;
+
+constexpr int kMaxNodes = 30;
+
+void Require(const testing::AssertionResult& result, const char* what) {
+    if (result) return;
+    std::fprintf(stderr, "mesh_fuzz: %s: %s\n", what, result.message());
+    std::abort();
+}
+
+void Require(bool condition, const char* what) {
+    Require(condition ? testing::AssertionSuccess() : testing::AssertionFailure(), what);
+}
+
+std::int64_t Cross(MeshPoint a, MeshPoint b, MeshPoint c) {
+    return std::int64_t{b.x - a.x} * (c.y - a.y) - std::int64_t{c.x - a.x} * (b.y - a.y);
+}
+
+Points DecodePoints(FuzzInput& in) {
+    const int mode = TakeByte(in) % 4;
+    const int n = TakeByte(in) % (kMaxNodes + 1);
+    Points p;
+    if (mode == 0) {
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t b = TakeByte(in);
+            p.push_back({b & 7, b >> 5});
+        }
+    } else if (mode == 1) {
+        for (int i = 0; i < n; ++i) p.push_back({TakeWord(in) % 4096, TakeWord(in) % 4096});
+    } else if (mode == 2) {
+        const int columns = 1 + TakeByte(in) % 6, dx = 1 + TakeByte(in) % 16,
+                  dy = TakeByte(in) % 16, shear = TakeByte(in) % 5;
+        for (int i = 0; i < n; ++i)
+            p.push_back({(i % columns) * dx + (i / columns) * shear, (i / columns) * (dy + 1)});
+        for (int i = 0; i < n; ++i) std::swap(p[i], p[TakeByte(in) % n]);
+    } else {
+        // Runs of nodes along a few directions, each run from a new start.
+        MeshPoint start{200, 200}, step{1, 0};
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t b = TakeByte(in);
+            if (b & 1) {
+                start = {TakeByte(in), TakeByte(in)};
+                step = {static_cast<std::int8_t>(TakeByte(in)) % 5,
+                        static_cast<std::int8_t>(TakeByte(in)) % 5};
+            }
+            const int t = (b >> 1) % 16;
+            p.push_back({start.x + t * step.x, start.y + t * step.y});
+        }
+    }
+    return p;
+}
+
+// The status the design gives a set: -1 below 3 nodes, -2 for collinear
+// first nodes, else the earlier node that the first repeated position
+// repeats (inserted then counts the nodes before it), else 0.
+std::int32_t ExpectedStatus(const Points& p, std::int32_t& inserted) {
+    inserted = static_cast<std::int32_t>(p.size());
+    if (p.size() < 3) return -1;
+    if (Cross(p[0], p[1], p[2]) == 0) return -2;
+    for (std::size_t k = 3; k < p.size(); ++k)
+        for (std::size_t j = 0; j < k; ++j)
+            if (p[k].x == p[j].x && p[k].y == p[j].y) {
+                inserted = static_cast<std::int32_t>(k);
+                return static_cast<std::int32_t>(j + 1);
+            }
+    return 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzInput in{data, size};
+    const Points points = DecodePoints(in);
+    std::int32_t inserted = 0;
+    const std::int32_t expected = ExpectedStatus(points, inserted);
+    MeshStore s(points);
+    Require(s.Triangulate() == expected, "TriangulateNodes' status");
+    if (expected < 0) return 0;
+
+    Require(IsValidTriangulation(inserted, s.X(), s.Y(), s.mesh), "structure");
+    Require(s.List(inserted) == 0, "ListTriangles' status");
+    Require(IsValidTriangleTable(inserted, s.mesh, s.Table(), s.triangleCount), "table");
+    const Points insertedPoints(points.begin(), points.begin() + inserted);
+    Require(IsDelaunay(insertedPoints, s.Table(), s.triangleCount), "Delaunay property");
+    return 0;
+}
