@@ -1,7 +1,8 @@
 // The conformance scenes: lines in every direction, polygons with a pen, with
-// the hollow brush and in the solid fill's one colour, ellipses and the node
-// marks, a hexagon clip region, gradient triangles free and clipped, and the
-// whole isocline picture of the 30-node scene with the shell's overlay.
+// the hollow brush and in the solid fill's one colour, the node marks and
+// small ellipses, larger ellipses, clip regions, gradient triangles free and
+// clipped, and the whole isocline picture of the 30-node scene with the
+// shell's overlay.
 #include "tests/conformance/gdi_scenes.h"
 
 #include "common/words.h"
@@ -98,7 +99,7 @@ void DrawPolygons(HDC dc) {
 }
 
 // The node crosses, markers and mesh outline of the shell, and ellipses of the
-// sizes that the rules name: the 6 by 6 marker box, 1 by 1, 2 by 2 and wider.
+// sizes that the rules name: the 6 by 6 marker box, 1 by 1 and 2 by 2.
 void DrawNodeMarks(HDC dc) {
     AppState& s = appState;
     s.worldToDevice = {0, 1, 0, 1};
@@ -120,8 +121,18 @@ void DrawNodeMarks(HDC dc) {
             Ellipse(dc, 15, 60, 16, 61);
             Ellipse(dc, 20, 60, 22, 62);
             Ellipse(dc, 25, 60, 28, 63);
-            Ellipse(dc, 32, 58, 52, 70);
-            Ellipse(dc, 55, 56, 62, 75);
+        });
+    });
+    DeleteObject(red);
+}
+
+// Ellipses larger than any the program draws, where the rules leave the shape open.
+void DrawLargeEllipses(HDC dc) {
+    const HBRUSH red = CreateSolidBrush(MakeColour(255, 0, 0));
+    WithPen(dc, MakeColour(0, 255, 0), [&] {
+        WithBrush(dc, red, [&] {
+            Ellipse(dc, 2, 2, 22, 14);
+            Ellipse(dc, 25, 2, 32, 21);
         });
     });
     DeleteObject(red);
@@ -209,9 +220,13 @@ void DrawIsoclines(HDC dc) {
 }
 
 constexpr GdiScene kScenes[] = {
-    {"lines", 140, 120, DrawLines},         {"polygons", 140, 130, DrawPolygons},
-    {"node_marks", 80, 80, DrawNodeMarks},  {"clip_regions", 120, 60, DrawClipRegions},
-    {"gradients", 130, 130, DrawGradients}, {"isoclines", 400, 400, DrawIsoclines},
+    {"lines", 140, 120, DrawLines},
+    {"polygons", 140, 130, DrawPolygons},
+    {"node_marks", 80, 70, DrawNodeMarks},
+    {"large_ellipses", 40, 25, DrawLargeEllipses},
+    {"clip_regions", 120, 60, DrawClipRegions},
+    {"gradients", 130, 130, DrawGradients},
+    {"isoclines", 400, 400, DrawIsoclines},
 };
 
 } // namespace
