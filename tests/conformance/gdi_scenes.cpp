@@ -10,18 +10,13 @@
 #include "render/isoclines.h"
 #include "shell/app_state.h"
 #include "shell/node_marks.h"
+#include "tests/conformance/composed_window.h"
+#include "tests/render/render_fixtures.h"
 #include "tests/render/scene30.h"
 
 #include <cmath>
 
 namespace {
-
-// The window's seven level colours, level 1 first.
-constexpr LevelColour kLevelColours[7] = {
-    {0xFF00, 0x0000, 0x0000, 0}, {0xFF00, 0x6000, 0x6000, 0}, {0x0000, 0x0000, 0xFF00, 0},
-    {0x6000, 0x6000, 0xFF00, 0}, {0xFF00, 0x0000, 0xFF00, 0}, {0xFF00, 0xFF00, 0x0000, 0},
-    {0x0000, 0xFF00, 0xFF00, 0},
-};
 
 void WithPen(HDC dc, COLORREF colour, auto&& draw) {
     const HPEN pen = CreatePen(PS_SOLID, 1, colour);
@@ -206,7 +201,7 @@ void DrawIsoclines(HDC dc) {
     const std::vector<float> levels = EvenLevels(kScene, 30);
     AppState& s = appState;
     DrawNewTechIsoclines({kScene, 30}, 30, {kSceneTriangles, 40}, 40, {levels.data(), 7}, 7,
-                         {kLevelColours, 7}, dc, nullptr, {0, 0, 400, 400}, 0, 400, 400, 0,
+                         {kWindowColours, 7}, dc, nullptr, {0, 0, 400, 400}, 0, 400, 400, 0,
                          s.worldToDevice);
     DrawNodeCrosses(dc, 30, {kScene, 30}, MakeColour(-16, -16, -16));
     s.nodeCount = 30;
@@ -219,6 +214,15 @@ void DrawIsoclines(HDC dc) {
     s.nodeCount = 0;
 }
 
+// The window after nine right clicks and the compose command, on the nodes of
+// the shared example picture.
+void DrawComposedExample(HDC dc) {
+    const PlacedNode nodes[9] = {{40, 40, 10},  {200, 25, 4},  {360, 60, -2},
+                                 {120, 150, 7}, {280, 140, 0}, {60, 280, -5},
+                                 {200, 230, 3}, {350, 290, 8}, {190, 310, -1}};
+    DrawComposedClient(dc, nodes, 400, 351);
+}
+
 constexpr GdiScene kScenes[] = {
     {"lines", 140, 120, DrawLines},
     {"polygons", 140, 130, DrawPolygons},
@@ -227,6 +231,7 @@ constexpr GdiScene kScenes[] = {
     {"clip_regions", 120, 60, DrawClipRegions},
     {"gradients", 130, 130, DrawGradients},
     {"isoclines", 400, 400, DrawIsoclines},
+    {"composed_example", 400, 351, DrawComposedExample},
 };
 
 } // namespace
@@ -235,25 +240,30 @@ std::span<const GdiScene> ListGdiScenes() {
     return kScenes;
 }
 
-std::vector<std::uint32_t> DrawGdiScene(const GdiScene& scene) {
+std::vector<std::uint32_t> DrawOnBitmap(int width, int height,
+                                        const std::function<void(HDC)>& draw) {
     // A fresh memory DC holds a one-bit bitmap, and a bitmap compatible with it
     // is one-bit too: the screen's DC, where there is one, gives the true format.
     const HDC screen = GetDC(nullptr);
     const HDC dc = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateCompatibleBitmap(screen ? screen : dc, scene.width, scene.height);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen ? screen : dc, width, height);
     if (screen) ReleaseDC(nullptr, screen);
     std::vector<std::uint32_t> pixels;
     if (bitmap != nullptr) {
         const HGDIOBJ previous = SelectObject(dc, bitmap);
-        const RECT all{0, 0, scene.width, scene.height};
+        const RECT all{0, 0, width, height};
         FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        scene.draw(dc);
+        draw(dc);
         const BitmapPixels p = GetBitmapPixels(bitmap);
-        if (p.pixels != nullptr && p.width == scene.width && p.height == scene.height)
+        if (p.pixels != nullptr && p.width == width && p.height == height)
             pixels.assign(p.pixels, p.pixels + static_cast<size_t>(p.width) * p.height);
         SelectObject(dc, previous);
         DeleteObject(bitmap);
     }
     DeleteDC(dc);
     return pixels;
+}
+
+std::vector<std::uint32_t> DrawGdiScene(const GdiScene& scene) {
+    return DrawOnBitmap(scene.width, scene.height, scene.draw);
 }

@@ -7,6 +7,7 @@
 #include "platform/win32.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct GdiScene {
 
 std::span<const GdiScene> ListGdiScenes();
 
-// The scene drawn on a black 32-bit bitmap of its size, as 0xFFRRGGBB pixels,
-// row-major, top row first; empty when the bitmap cannot be made or read.
+// What draw paints on a black 32-bit bitmap of that size, as 0xFFRRGGBB
+// pixels, row-major, top row first; empty when the bitmap cannot be made or read.
+std::vector<std::uint32_t> DrawOnBitmap(int width, int height,
+                                        const std::function<void(HDC)>& draw);
+
 std::vector<std::uint32_t> DrawGdiScene(const GdiScene& scene);
