@@ -367,6 +367,7 @@ HDC WINAPI GetDC(HWND window);
 int WINAPI ReleaseDC(HWND window, HDC dc);
 BOOL WINAPI GetClientRect(HWND window, RECT* rect);
 BOOL WINAPI GetWindowRect(HWND window, RECT* rect);
+BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 HMENU WINAPI CreateMenu();
 BOOL WINAPI SetMenu(HWND window, HMENU menu);
 BOOL WINAPI AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);

@@ -28,17 +28,14 @@ void SpreadIsoLevels(AppState& s) {
 
 } // namespace
 
-void ComposeAndDrawMesh(HWND hwnd) {
+std::int32_t ComposeMesh(HWND hwnd) {
     AppState& s = appState;
     Triangulation mesh{s.adjNode, s.adjNext, s.adjLast, 0};
     std::int32_t status = 0;
     TriangulateNodes(s.nodeCount, s.nodeX, s.nodeY, mesh, s.swapTolerance, status);
-    if (status != 0) {
-        // The lists of the nodes not reached are not a triangulation: the
-        // picture and the derived arrays stay as the previous compose left them.
-        MessageBoxA(hwnd, "Error in triangulation", "Error", MB_OK);
-        return;
-    }
+    // The lists of the nodes not reached are not a triangulation: the
+    // picture and the derived arrays stay as the previous compose left them.
+    if (status != 0) return status;
     ListTriangles(s.nodeCount, mesh, s.triangleCount, s.triangleTable, status);
     for (int t = 1; t <= s.triangleCount; ++t)
         s.meshTriangles[t] = {
@@ -49,4 +46,9 @@ void ComposeAndDrawMesh(HWND hwnd) {
                          s.worldRight, s.worldBottom, s.worldTop, s.worldToDevice);
     DrawNodeCrosses(s.backBuffer, s.nodeCount, s.meshVertices, MakeColour(-16, -16, -16));
     InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+}
+
+void ComposeAndDrawMesh(HWND hwnd) {
+    if (ComposeMesh(hwnd) != 0) MessageBoxA(hwnd, kTriangulationErrorText, "Error", MB_OK);
 }

@@ -5,7 +5,7 @@
 #include "shell/app_state.h"
 #include "shell/main_window.h"
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+ATOM RegisterMainWindowClass(HINSTANCE instance) {
     // First: the window's creation message needs it.
     appState.appInstance = instance;
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
@@ -21,17 +21,23 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                           static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH)),
                           nullptr,
                           "MinimalApp"};
-    if (RegisterClassA(&windowClass) == 0) {
+    return RegisterClassA(&windowClass);
+}
+
+HWND CreateMainWindow(HINSTANCE instance, int width, int height) {
+    appState.mainWindow =
+        CreateWindowExA(kMainWindowExStyle, "MinimalApp", "Game \"Dalvenor\" (QRX 6.1)",
+                        kMainWindowStyle, 0, 0, width, height, nullptr, nullptr, instance, nullptr);
+    return appState.mainWindow;
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    if (RegisterMainWindowClass(instance) == 0) {
         MessageBoxA(nullptr, "Error - can't register window class...\rProgram terminated", "Error",
                     MB_ICONERROR);
         return 0;
     }
-
-    // 400 by 400 is the whole window; without a sizing border it cannot change.
-    appState.mainWindow =
-        CreateWindowExA(WS_EX_DLGMODALFRAME, "MinimalApp", "Game \"Dalvenor\" (QRX 6.1)",
-                        WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 400, 400, nullptr, nullptr,
-                        instance, nullptr);
+    CreateMainWindow(instance, kMainWindowWidth, kMainWindowHeight);
     ShowWindow(appState.mainWindow, SW_SHOWNORMAL);
 
     MSG msg;

@@ -1,0 +1,124 @@
+// dalvenor-render: the window's picture without a display. Reads nodes,
+// places them in the real main window on Qt's offscreen platform, runs the
+// compose command and writes the client area as PNG.
+#include "batch/batch_render.h"
+#include "batch/node_lines.h"
+#include "platform/user/platform_main.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The window's client area under Xvfb without a window manager: the 400 by
+// 400 window less its menu bar.
+constexpr int kDefaultClientWidth = 400;
+constexpr int kDefaultClientHeight = 381;
+
+constexpr int kUsageError = 2;
+
+const char kHelp[] =
+    "Usage: dalvenor-render [options] [NODES]\n"
+    "\n"
+    "Draws what the Dalvenor window shows after the same right clicks, typed values\n"
+    "and the command \"Compose And Draw Mesh And Isoclines\", and writes the client\n"
+    "area as PNG. Needs no display.\n"
+    "\n"
+    "NODES is a file (standard input when absent or \"-\") with one node a line:\n"
+    "  x y value\n"
+    "x and y are whole pixels in the client area (0 <= x < width, 0 <= y < height),\n"
+    "value is read as the value dialog reads a typed text. Blank lines and lines\n"
+    "starting with # are ignored. 3 to 30 nodes, placed in the order given.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output FILE   the PNG to write (required)\n"
+    "  --size WxH          client size in pixels (default 400x381, the window's\n"
+    "                      client area under X without a window manager)\n"
+    "  --triangles         also print the triangle table, one row a line: three\n"
+    "                      corners, then the rows of the three neighbours (0 on\n"
+    "                      the hull)\n"
+    "  -h, --help          show this text\n"
+    "\n"
+    "A malformed line, a value the dialog would refuse, a position outside the\n"
+    "client area or more than 30 nodes give a message with the line number; a\n"
+    "failed triangulation gives the program's \"Error in triangulation\". In every\n"
+    "such case the exit code is 1 and no file is written; 2 for a usage error.\n";
+
+// Handed from main to the routine that runs inside the platform.
+BatchJob job;
+std::string failure;
+
+int WINAPI RenderInPlatform(HINSTANCE, HINSTANCE, LPSTR, int) {
+    failure = RenderBatchJob(job);
+    return failure.empty() ? 0 : 1;
+}
+
+int Fail(const std::string& message, int code) {
+    std::fprintf(stderr, "dalvenor-render: %s\n", message.c_str());
+    return code;
+}
+
+bool ReadSize(std::string_view text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    const std::string w(text.substr(0, x)), h(text.substr(x + 1));
+    char* wEnd = nullptr;
+    char* hEnd = nullptr;
+    width = static_cast<int>(std::strtol(w.c_str(), &wEnd, 10));
+    height = static_cast<int>(std::strtol(h.c_str(), &hEnd, 10));
+    return !w.empty() && !h.empty() && *wEnd == 0 && *hEnd == 0 && width > 0 && height > 0 &&
+           width <= 4096 && height <= 4096;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    job.clientWidth = kDefaultClientWidth;
+    job.clientHeight = kDefaultClientHeight;
+    std::string input = "-";
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view arg = argv[k];
+        const bool hasValue = k + 1 < argc;
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        } else if (arg == "--triangles") {
+            job.printTriangles = true;
+        } else if ((arg == "-o" || arg == "--output") && hasValue) {
+            job.outputPath = argv[++k];
+        } else if (arg == "--size" && hasValue) {
+            if (!ReadSize(argv[++k], job.clientWidth, job.clientHeight))
+                return Fail("--size takes WxH, each from 1 to 4096", kUsageError);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return Fail("unknown option or missing value: " + std::string(arg) + " (see --help)",
+                        kUsageError);
+        } else {
+            input = arg;
+        }
+    }
+    if (job.outputPath.empty()) return Fail("no output file: -o FILE (see --help)", kUsageError);
+
+    std::ifstream file;
+    if (input != "-") {
+        file.open(input);
+        if (!file) return Fail("cannot read " + input, 1);
+    }
+    const std::string name = input == "-" ? "standard input" : input;
+    const std::string error =
+        ReadNodeLines(input == "-" ? std::cin : file, job.clientWidth, job.clientHeight, job.nodes);
+    if (!error.empty()) return Fail(name + ", " + error, 1);
+    if (job.nodes.size() < 3)
+        return Fail(name + ": fewer than 3 nodes; the command needs at least 3", 1);
+
+    // In-process and headless, whatever DISPLAY says; Qt's start-up notes
+    // (such as a missing XDG_RUNTIME_DIR) are no concern of a batch run.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_LOGGING_RULES", "default.warning=false", 0);
+    char* qtArguments[] = {argv[0], nullptr};
+    if (RunWinMain(1, qtArguments, RenderInPlatform) != 0) return Fail(failure, 1);
+    return 0;
+}

@@ -1,0 +1,109 @@
+// dalvenor-render as a user runs it: the picture and the triangle table of a
+// small mesh, and for each refusal the message, the exit code and no file.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProcessResult {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class RenderProcess : public ::testing::Test {
+  protected:
+    fs::path dir = fs::temp_directory_path() /
+                   ("dalvenor-render-test-" +
+                    std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path png = dir / "out.png";
+
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // The nodes go in on standard input.
+    ProcessResult Render(const std::string& nodes, const std::string& options) {
+        std::ofstream(dir / "in.txt") << nodes;
+        const std::string command = std::string(DALVENOR_RENDER_PATH) + " " + options + " < " +
+                                    (dir / "in.txt").string() + " > " + (dir / "out.txt").string() +
+                                    " 2> " + (dir / "err.txt").string();
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"),
+                Slurp(dir / "err.txt")};
+    }
+};
+
+// A square with a node at its centre: four triangles around node 5.
+const char kSquare[] = "# square and centre\n20 20 0\n180 20 1\n180 130 2\n20 130 3\n100 75 4\n";
+
+TEST_F(RenderProcess, WritesTheClientAreaAndTheTriangleTable) {
+    const ProcessResult run = Render(kSquare, "--size 200x150 --triangles -o " + png.string());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    // Corners counterclockwise from the smallest, then the rows across the
+    // sides opposite them (0 on the hull).
+    EXPECT_EQ(run.out, "1 2 5 3 2 0\n1 5 4 4 0 1\n2 3 5 4 1 0\n3 4 5 2 3 0\n");
+
+    const QImage image(QString::fromStdString(png.string()));
+    ASSERT_EQ(image.size(), QSize(200, 150));
+    EXPECT_EQ(image.pixel(5, 5), qRgb(0, 0, 0)) << "outside the hull the buffer stays black";
+    EXPECT_EQ(image.pixel(100, 20), qRgb(240, 240, 240)) << "the outline on the top side";
+    EXPECT_EQ(image.pixel(19, 19), qRgb(192, 192, 192)) << "node 1's marker, off every edge";
+    EXPECT_NE(image.pixel(100, 40), qRgb(0, 0, 0)) << "a filled triangle";
+}
+
+TEST_F(RenderProcess, RefusalsGiveTheirMessageAndWriteNoFile) {
+    const struct {
+        const char* nodes;
+        const char* options;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"20 20 0\n180 20 1\n20 20 2\n", "", 1, "dalvenor-render: Error in triangulation\n"},
+        {"20 20 0\n180 20 1\n100 90 2\n180 20 3\n", "", 1,
+         "dalvenor-render: Error in triangulation\n"},
+        {"20 20 0\n\n180 20 one\n100 90 2\n", "", 1,
+         "dalvenor-render: standard input, line 3: the value \"one\" does not read as a real "
+         "number\n"},
+        {"20 20 0\n180 20 1\n100 151 2\n", "--size 200x150", 1,
+         "dalvenor-render: standard input, line 3: (100, 151) is outside the 200 by 150 client "
+         "area\n"},
+        {"20 20 0\n180 20 1\n", "", 1,
+         "dalvenor-render: standard input: fewer than 3 nodes; the command needs at least 3\n"},
+        {kSquare, "--size 200", 2, "dalvenor-render: --size takes WxH, each from 1 to 4096\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nodes);
+        const ProcessResult run = Render(c.nodes, std::string(c.options) + " -o " + png.string());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_FALSE(fs::exists(png));
+    }
+}
+
+TEST_F(RenderProcess, HelpNamesTheInputAndEveryOption) {
+    const ProcessResult run = Render("", "--help");
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* part : {"x y value", "--output", "--size", "400x381", "--triangles",
+                             "Error in triangulation", "exit code is 1"})
+        EXPECT_NE(run.out.find(part), std::string::npos) << part;
+}
+
+} // namespace
