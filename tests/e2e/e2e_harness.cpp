@@ -190,7 +190,8 @@ void RightClick(const std::string& display, int x, int y) {
 }
 
 void TypeText(const std::string& display, const std::string& text) {
-    RunTool({"xdotool", "type", "--delay", "30", text}, display);
+    // "--" ends the options, so that a text starting with "-" is typed too.
+    RunTool({"xdotool", "type", "--delay", "30", "--", text}, display);
 }
 
 void PressKey(const std::string& display, const std::string& key) {
