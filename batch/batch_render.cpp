@@ -13,17 +13,6 @@
 
 namespace {
 
-// What a right click and an accepted value leave in the state record.
-void PlaceNodes(const std::vector<BatchNode>& nodes) {
-    AppState& s = appState;
-    for (const BatchNode& node : nodes) {
-        ++s.nodeCount;
-        s.nodeX[s.nodeCount] = static_cast<float>(node.x);
-        s.nodeY[s.nodeCount] = static_cast<float>(node.y);
-        s.nodeValue[s.nodeCount] = node.value;
-    }
-}
-
 void PrintTriangles() {
     const AppState& s = appState;
     for (int t = 1; t <= s.triangleCount; ++t) {
@@ -35,11 +24,6 @@ void PrintTriangles() {
 // One paint after the compose leaves the client area as the window shows it:
 // the back buffer with the overlay on top.
 std::string ComposeAndWrite(HWND window, const BatchJob& job) {
-    RECT client{};
-    GetClientRect(window, &client);
-    if (client.right != job.clientWidth || client.bottom != job.clientHeight)
-        return "a client area of " + std::to_string(job.clientWidth) + " by " +
-               std::to_string(job.clientHeight) + " cannot be made";
     PlaceNodes(job.nodes);
     if (ComposeMesh(window) != 0) return kTriangulationErrorText;
     UpdateWindow(window);
@@ -55,13 +39,35 @@ std::string ComposeAndWrite(HWND window, const BatchJob& job) {
 
 } // namespace
 
-std::string RenderBatchJob(const BatchJob& job) {
+HWND CreateWindowForClient(int clientWidth, int clientHeight) {
     const HINSTANCE instance = GetModuleInstance();
-    if (RegisterMainWindowClass(instance) == 0) return "the window class cannot be registered";
-    RECT frame{0, 0, job.clientWidth, job.clientHeight};
+    if (RegisterMainWindowClass(instance) == 0) return nullptr;
+    RECT frame{0, 0, clientWidth, clientHeight};
     AdjustWindowRectEx(&frame, kMainWindowStyle, TRUE, kMainWindowExStyle);
     const HWND window =
         CreateMainWindow(instance, frame.right - frame.left, frame.bottom - frame.top);
+    RECT client{};
+    GetClientRect(window, &client);
+    if (client.right == clientWidth && client.bottom == clientHeight) return window;
+    DestroyWindow(window);
+    return nullptr;
+}
+
+void PlaceNodes(const std::vector<BatchNode>& nodes) {
+    AppState& s = appState;
+    for (const BatchNode& node : nodes) {
+        ++s.nodeCount;
+        s.nodeX[s.nodeCount] = static_cast<float>(node.x);
+        s.nodeY[s.nodeCount] = static_cast<float>(node.y);
+        s.nodeValue[s.nodeCount] = node.value;
+    }
+}
+
+std::string RenderBatchJob(const BatchJob& job) {
+    const HWND window = CreateWindowForClient(job.clientWidth, job.clientHeight);
+    if (window == nullptr)
+        return "a client area of " + std::to_string(job.clientWidth) + " by " +
+               std::to_string(job.clientHeight) + " cannot be made";
     std::string failure = ComposeAndWrite(window, job);
     DestroyWindow(window);
     return failure;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "batch/node_lines.h"
+#include "platform/win32.h"
 
 #include <string>
 #include <vector>
@@ -15,6 +16,13 @@ struct BatchJob {
     std::string outputPath;
     bool printTriangles; // the triangle table on standard output, one row a line
 };
+
+// The main window, made by the program's own creation code with a frame
+// that leaves the given client size; null when that size cannot be made.
+HWND CreateWindowForClient(int clientWidth, int clientHeight);
+
+// Appends the nodes to appState as right clicks and accepted values would.
+void PlaceNodes(const std::vector<BatchNode>& nodes);
 
 // Returns an empty text, or what went wrong; nothing is written then.
 std::string RenderBatchJob(const BatchJob& job);

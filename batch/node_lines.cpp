@@ -31,19 +31,28 @@ std::string ReadNode(std::string_view line, int width, int height, BatchNode& no
     const std::string_view xWord = NextWord(line), yWord = NextWord(line);
     if (!ReadPixel(xWord, node.x) || !ReadPixel(yWord, node.y))
         return "expected \"x y value\" with whole-pixel x and y";
+    // Appended, not concatenated: GCC 12 at -O3 warns falsely on a literal
+    // put before a std::string.
     if (node.x < 0 || node.x >= width || node.y < 0 || node.y >= height)
-        return "(" + std::string(xWord) + ", " + std::string(yWord) + ") is outside the " +
-               std::to_string(width) + " by " + std::to_string(height) + " client area";
+        return std::string("(")
+            .append(xWord)
+            .append(", ")
+            .append(yWord)
+            .append(") is outside the ")
+            .append(std::to_string(width))
+            .append(" by ")
+            .append(std::to_string(height))
+            .append(" client area");
     const std::size_t start = line.find_first_not_of(kSpace);
     if (start == std::string_view::npos) return "no value after x and y";
     const std::string_view text = line.substr(start);
     int status = 0;
     ReadFreeFormatReal(text, node.value, status);
-    if (status == -2)
-        return "the value \"" + std::string(text) + "\" is out of the range of a float";
-    if (status != 0)
-        return "the value \"" + std::string(text) + "\" does not read as a real number";
-    return {};
+    if (status == 0) return {};
+    return std::string("the value \"")
+        .append(text)
+        .append(status == -2 ? "\" is out of the range of a float"
+                             : "\" does not read as a real number");
 }
 
 } // namespace

@@ -71,18 +71,25 @@ std::int32_t FindNodeBeyond(const Query& q, std::int32_t o) {
 
 // The triangle (a, b, o) is counterclockwise and the segment from o to P
 // crosses its edge a-b.
+// lp is the slot of a in the list of b. When the walk keeps b, the new a is
+// the neighbour that follows the old one there, so only a step that
+// replaces b has to search a list.
 PointLocation WalkTowards(const Query& q, std::int32_t o, std::int32_t a, std::int32_t b) {
     const Triangulation& mesh = q.mesh;
     std::int32_t c = o;
+    std::int32_t lp = FindNeighbourSlot(mesh.adjLast[b], a, mesh.adjNode, mesh.adjNext);
     for (;;) {
         if (IsLeft(q, a, b) && IsLeft(q, b, c) && IsLeft(q, c, a)) return {a, b, c};
-        const std::int32_t lp = FindNeighbourSlot(mesh.adjLast[b], a, mesh.adjNode, mesh.adjNext);
         if (mesh.adjNode[lp] < 0) return LocateVisibleChain(q, a, b);
-        const std::int32_t d = std::abs(mesh.adjNode[mesh.adjNext[lp]]);
-        if (IsLeft(q, o, d))
+        const std::int32_t next = mesh.adjNext[lp];
+        const std::int32_t d = std::abs(mesh.adjNode[next]);
+        if (IsLeft(q, o, d)) {
             c = a, a = d;
-        else
+            lp = next;
+        } else {
             c = b, b = d;
+            lp = FindNeighbourSlot(mesh.adjLast[b], a, mesh.adjNode, mesh.adjNext);
+        }
     }
 }
 

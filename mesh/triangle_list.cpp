@@ -26,8 +26,18 @@ bool LinkSide(std::int32_t t, std::int32_t side, std::int32_t p, std::int32_t q,
     else if (r < p && r < q)
         corners[0] = r, corners[1] = p, corners[2] = q, j = 1;
     if (corners[0] > table[t][1]) return true; // its row comes later
-    for (std::int32_t m = t - 1; m >= 1; --m) {
-        if (table[m][1] == corners[0] && table[m][2] == corners[1] && table[m][3] == corners[2]) {
+    // Rows 1..t-1 are in increasing order of their smallest corner: bisection
+    // finds the first row of corners[0], and its rows are one per neighbour.
+    std::int32_t m = 1;
+    for (std::int32_t end = t; m < end;) {
+        const std::int32_t mid = m + (end - m) / 2;
+        if (table[mid][1] < corners[0])
+            m = mid + 1;
+        else
+            end = mid;
+    }
+    for (; m < t && table[m][1] == corners[0]; ++m) {
+        if (table[m][2] == corners[1] && table[m][3] == corners[2]) {
             table[m][3 + j] = t;
             table[t][3 + side] = m;
             return true;

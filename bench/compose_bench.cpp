@@ -1,0 +1,83 @@
+// The compose command and the paint of the real main window (offscreen) for
+// the 30 nodes of nodes30.txt, beside the memory floor: one plain copy of
+// the whole back buffer. scripts/bench reports compose and paint as ratios
+// to that floor.
+#include "batch/batch_render.h"
+#include "platform/gdi/gdi_surface.h"
+#include "platform/user/platform_main.h"
+#include "shell/app_state.h"
+#include "shell/compose.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+constexpr int kClientWidth = 400;
+constexpr int kClientHeight = 381;
+
+HWND window = nullptr;
+
+void BM_Compose30(benchmark::State& state) {
+    for (auto _ : state) {
+        if (ComposeMesh(window) != 0) state.SkipWithError("the triangulation failed");
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Compose30);
+
+// Block copy of the back buffer and the overlay, through WM_PAINT.
+void BM_Paint(benchmark::State& state) {
+    for (auto _ : state) {
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Paint);
+
+void BM_CopyBackBuffer(benchmark::State& state) {
+    const BitmapPixels buffer =
+        GetBitmapPixels(static_cast<HBITMAP>(GetCurrentObject(appState.backBuffer, OBJ_BITMAP)));
+    const std::size_t bytes = static_cast<std::size_t>(buffer.width) * buffer.height * 4;
+    std::vector<std::uint32_t> copy(bytes / 4);
+    for (auto _ : state) {
+        std::memcpy(copy.data(), buffer.pixels, bytes);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_CopyBackBuffer);
+
+int benchArgc;
+char** benchArgv;
+
+int WINAPI RunBenchmarks(HINSTANCE, HINSTANCE, LPSTR, int) {
+    std::ifstream file(DALVENOR_BENCH_NODES);
+    std::vector<BatchNode> nodes;
+    if (!ReadNodeLines(file, kClientWidth, kClientHeight, nodes).empty() || nodes.size() != 30)
+        return 1;
+    window = CreateWindowForClient(kClientWidth, kClientHeight);
+    if (window == nullptr) return 1;
+    PlaceNodes(nodes);
+    benchmark::Initialize(&benchArgc, benchArgv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_LOGGING_RULES", "default.warning=false", 0);
+    benchArgc = argc;
+    benchArgv = argv;
+    char* qtArguments[] = {argv[0], nullptr};
+    return RunWinMain(1, qtArguments, RunBenchmarks);
+}

@@ -1,0 +1,104 @@
+// The triangulation and the triangle list at 1,000, 10,000 and 100,000
+// distinct random integer points (coordinates 0 to 4,000) in arrays of the
+// capacities the design gives N nodes, beside CGAL's Delaunay_triangulation_2
+// on the same points: one at a time in the same order, each insertion hinted
+// with the face of the previous vertex, and its range insertion, which sorts
+// the points spatially first.
+#include "mesh/delaunay.h"
+#include "mesh/triangle_list.h"
+
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Delaunay = CGAL::Delaunay_triangulation_2<Kernel>;
+
+constexpr int kLargestCoordinate = 4000;
+
+// The same points for every benchmark of one size.
+const std::vector<std::pair<int, int>>& Points(int n) {
+    static std::map<int, std::vector<std::pair<int, int>>> made;
+    std::vector<std::pair<int, int>>& points = made[n];
+    if (!points.empty()) return points;
+    std::mt19937 random(static_cast<unsigned>(n));
+    std::uniform_int_distribution<int> coordinate(0, kLargestCoordinate);
+    std::set<std::pair<int, int>> seen;
+    while (static_cast<int>(points.size()) < n) {
+        const std::pair<int, int> p{coordinate(random), coordinate(random)};
+        if (seen.insert(p).second) points.push_back(p);
+    }
+    return points;
+}
+
+void BM_DalvenorTriangulateAndList(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<float> x, y;
+    for (const auto& [px, py] : Points(n)) x.push_back(px), y.push_back(py);
+    std::vector<std::int32_t> adjNode(AdjacencySlots(n)), adjNext(AdjacencySlots(n)), adjLast(n);
+    std::vector<TriangleRow> table(TriangleRows(n));
+    std::int32_t triangles = 0;
+    for (auto _ : state) {
+        Triangulation mesh{{adjNode.data(), AdjacencySlots(n)},
+                           {adjNext.data(), AdjacencySlots(n)},
+                           {adjLast.data(), n},
+                           0};
+        float swapTolerance = 0;
+        std::int32_t status = 0;
+        TriangulateNodes(n, {x.data(), n}, {y.data(), n}, mesh, swapTolerance, status);
+        if (status == 0) ListTriangles(n, mesh, triangles, {table.data(), TriangleRows(n)}, status);
+        if (status != 0) state.SkipWithError("the triangulation or the list failed");
+        benchmark::DoNotOptimize(table.data());
+    }
+    state.counters["triangles"] = triangles;
+}
+BENCHMARK(BM_DalvenorTriangulateAndList)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CgalHintedInsertion(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Kernel::Point_2> points;
+    for (const auto& [px, py] : Points(n)) points.emplace_back(px, py);
+    std::size_t faces = 0;
+    for (auto _ : state) {
+        Delaunay dt;
+        Delaunay::Face_handle hint;
+        for (const Kernel::Point_2& p : points) hint = dt.insert(p, hint)->face();
+        faces = dt.number_of_faces();
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["triangles"] = static_cast<double>(faces);
+}
+BENCHMARK(BM_CgalHintedInsertion)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CgalRangeInsertion(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Kernel::Point_2> points;
+    for (const auto& [px, py] : Points(n)) points.emplace_back(px, py);
+    std::size_t faces = 0;
+    for (auto _ : state) {
+        Delaunay dt;
+        dt.insert(points.begin(), points.end());
+        faces = dt.number_of_faces();
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["triangles"] = static_cast<double>(faces);
+}
+BENCHMARK(BM_CgalRangeInsertion)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
