@@ -22,6 +22,10 @@ bool WritePngRows(std::FILE* file, const HBITMAP__& bitmap, std::vector<png_byte
     png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width),
                  static_cast<png_uint_32>(bitmap.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Speed before size: at the default settings a good part of the batch
+    // renderer's run went to compression; these cost about a seventh more bytes.
+    png_set_compression_level(png, 3);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_write_info(png, info);
     for (int y = 0; y < bitmap.height; ++y) {
         const std::uint32_t* pixels =
