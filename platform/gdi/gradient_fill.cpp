@@ -1,6 +1,8 @@
 // GradientFill in triangle mode.
 #include "platform/gdi/polygon_scan.h"
 
+#include <cstring>
+
 namespace {
 
 // A channel's 16-bit value at (x, y) times twice the triangle's area:
@@ -74,12 +76,20 @@ void PaintExactRun(const GradientTriangle& triangle, std::uint32_t* pixels, int 
 // [0, 2^64), so it comes out exact even where a steep step alone would not fit.
 constexpr int kFixedBits = 56;
 
+using Lanes64 = std::uint64_t __attribute__((vector_size(16)));
+using Lanes32 = std::uint32_t __attribute__((vector_size(16)));
+
 struct FixedGradient {
     std::uint64_t refX;
     std::uint64_t refY;
     std::uint64_t atRef[3];
     std::uint64_t perX[3];
     std::uint64_t perY[3];
+    // For four pixels at a time: the lanes of pixels 0 and 1 are the value plus
+    // pairOffset, those of 2 and 3 add twoSteps, and all advance by fourSteps.
+    Lanes64 pairOffset[3];
+    Lanes64 twoSteps[3];
+    Lanes64 fourSteps[3];
 };
 
 // ceil(n * 2^kFixedBits / divisor) modulo 2^64, with n split so that nothing overflows.
@@ -103,24 +113,60 @@ bool SetUpFixedGradient(const GradientTriangle& triangle, std::int64_t refX, std
                                            triangle.divisor);
         fixed.perX[k] = ToFixedRoundingUp(channel.perX, triangle.divisor);
         fixed.perY[k] = ToFixedRoundingUp(channel.perY, triangle.divisor);
+        std::uint64_t step = fixed.perX[k];
+        fixed.pairOffset[k] = Lanes64{0, step};
+        fixed.twoSteps[k] = Lanes64{2 * step, 2 * step};
+        fixed.fourSteps[k] = Lanes64{4 * step, 4 * step};
     }
     return true;
 }
 
-// Unsigned 64-bit lanes: a logical shift vectorizes where an arithmetic one does not.
+// With kFixedBits = 56 a component's integer part is the top byte of its
+// fixed value, bits 24 to 31 of the value's high half.
+template <typename Word>
+Word PackComponents(Word red, Word green, Word blue) {
+    return 0xFF000000u | (red >> 8 & 0xFF0000u) | (green >> 16 & 0xFF00u) | blue >> 24;
+}
+
+// The high halves of the lanes of a and then of b: one shuffle for four pixels.
+Lanes32 HighHalves(Lanes64 a, Lanes64 b) {
+    return __builtin_shufflevector(reinterpret_cast<Lanes32>(a), reinterpret_cast<Lanes32>(b), 1, 3,
+                                   5, 7);
+}
+
+std::uint32_t HighHalf(std::uint64_t value) {
+    return static_cast<std::uint32_t>(value >> 32);
+}
+
+// Four pixels at a time in two pairs of 64-bit lanes per component, then one at a time.
 void PaintFixedRun(const FixedGradient& fixed, std::uint32_t* pixels, int y, int left, int right) {
     std::uint64_t dx = static_cast<std::uint64_t>(left) - fixed.refX;
     std::uint64_t dy = static_cast<std::uint64_t>(y) - fixed.refY;
-    std::uint64_t red = fixed.atRef[0] + fixed.perX[0] * dx + fixed.perY[0] * dy;
-    std::uint64_t green = fixed.atRef[1] + fixed.perX[1] * dx + fixed.perY[1] * dy;
-    std::uint64_t blue = fixed.atRef[2] + fixed.perX[2] * dx + fixed.perY[2] * dy;
-    for (int x = left; x < right; ++x) {
-        pixels[x] =
-            static_cast<std::uint32_t>(0xFF000000u | (red >> (kFixedBits - 16) & 0xFF0000u) |
-                                       (green >> (kFixedBits - 8) & 0xFF00u) | blue >> kFixedBits);
-        red += fixed.perX[0];
-        green += fixed.perX[1];
-        blue += fixed.perX[2];
+    std::uint64_t value[3];
+    for (int k = 0; k < 3; ++k) value[k] = fixed.atRef[k] + fixed.perX[k] * dx + fixed.perY[k] * dy;
+    int x = left;
+    if (right - left >= 4) {
+        Lanes64 first[3], second[3];
+        for (int k = 0; k < 3; ++k) {
+            first[k] = value[k] + fixed.pairOffset[k];
+            second[k] = first[k] + fixed.twoSteps[k];
+        }
+        for (; x + 4 <= right; x += 4) {
+            Lanes32 packed =
+                PackComponents(HighHalves(first[0], second[0]), HighHalves(first[1], second[1]),
+                               HighHalves(first[2], second[2]));
+            std::memcpy(pixels + x, &packed, sizeof packed);
+            for (int k = 0; k < 3; ++k) {
+                first[k] += fixed.fourSteps[k];
+                second[k] += fixed.fourSteps[k];
+            }
+        }
+        for (int k = 0; k < 3; ++k) value[k] = first[k][0];
+    }
+    // At most three pixels are left: counted so, they are not worth vectorizing.
+    for (int tail = (right - x) & 3; tail > 0; --tail, ++x) {
+        pixels[x] = PackComponents(HighHalf(value[0]), HighHalf(value[1]), HighHalf(value[2]));
+        for (int k = 0; k < 3; ++k) value[k] += fixed.perX[k];
     }
 }
 

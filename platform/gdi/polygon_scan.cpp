@@ -65,3 +65,36 @@ void CrossPolygonRow(PolygonScan& scan, std::int64_t y) {
     scan.nextEdge = next;
     scan.crossingCount = count;
 }
+
+int FindMonotoneTop(const POINT* points, int count) {
+    int top = 0, turns = 0, firstSign = 0, lastSign = 0;
+    for (int k = 0; k < count; ++k) {
+        if (points[k].y < points[top].y) top = k;
+        LONG from = points[k].y, to = points[(k + 1) % count].y;
+        int sign = (to > from) - (to < from);
+        if (sign == 0) continue;
+        if (lastSign == 0)
+            firstSign = sign;
+        else if (sign != lastSign)
+            ++turns;
+        lastSign = sign;
+    }
+    if (lastSign != firstSign) ++turns;
+    return turns == 2 ? top : -1;
+}
+
+// Below the top, the edges of a side never rise before the bottom row, and
+// horizontal ones cross no row.
+void ReachChainRow(ChainWalker& walker, const POINT* points, int count, std::int64_t y) {
+    POINT a, b;
+    do {
+        walker.vertex = (walker.vertex + walker.step) % count;
+        a = points[walker.vertex];
+        b = points[(walker.vertex + walker.step) % count];
+        walker.yBottom = b.y;
+    } while (b.y <= y);
+    std::int64_t dx = std::int64_t{b.x} - a.x;
+    walker.xTop = a.x;
+    walker.walk =
+        StartRationalWalk<std::int64_t>(Int128{y - a.y} * dx, dx, std::int64_t{b.y} - a.y);
+}

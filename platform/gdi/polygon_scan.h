@@ -43,6 +43,25 @@ void StartPolygonScan(PolygonScan& scan, const POINT* points, int count, std::in
 // crossings; rows must come one by one from firstRow on.
 void CrossPolygonRow(PolygonScan& scan, std::int64_t y);
 
+// One side of a y-monotone polygon: the edges met walking the points from a top
+// vertex in one direction, the current one from (xTop, yTop) down to yBottom.
+struct ChainWalker {
+    int vertex;
+    int step;
+    std::int64_t xTop;
+    std::int64_t yBottom;
+    RationalWalk<std::int64_t> walk;
+};
+
+// The index of a top vertex when the polygon is y-monotone (its y rises and
+// falls once around the points), else -1. Each row of a monotone polygon
+// crosses exactly one edge of either side, so its span lies between the two
+// crossings by either fill mode, and no crossings need sorting.
+int FindMonotoneTop(const POINT* points, int count);
+
+// Moves the walker down to the edge crossed by row y, its walk started there.
+void ReachChainRow(ChainWalker& walker, const POINT* points, int count, std::int64_t y);
+
 // For each row y in [firstRow, endRow), calls emit(y, x0, x1) for the spans
 // inside the polygon by the fill mode. On each row the edges with
 // yTop <= y < yBottom are crossed and x runs over [ceil(xl), ceil(xr)) between
@@ -50,6 +69,27 @@ void CrossPolygonRow(PolygonScan& scan, std::int64_t y);
 template <typename EmitSpan>
 void ScanPolygon(const POINT* points, int count, int mode, std::int64_t firstRow,
                  std::int64_t endRow, EmitSpan&& emit) {
+    if (int top = FindMonotoneTop(points, count); top >= 0) {
+        // Each side starts one vertex short of the top, to reach its first edge on the first row.
+        ChainWalker sides[2] = {{(top + count - 1) % count, 1, 0, INT64_MIN, {}},
+                                {(top + 1) % count, count - 1, 0, INT64_MIN, {}}};
+        std::int64_t yTop = points[top].y, yBottom = yTop;
+        for (int k = 0; k < count; ++k) yBottom = std::max<std::int64_t>(yBottom, points[k].y);
+        firstRow = std::max(firstRow, yTop);
+        endRow = std::min(endRow, yBottom);
+        for (std::int64_t y = firstRow; y < endRow; ++y) {
+            std::int64_t x[2];
+            for (int side = 0; side < 2; ++side) {
+                ChainWalker& walker = sides[side];
+                if (y >= walker.yBottom) ReachChainRow(walker, points, count, y);
+                x[side] = walker.xTop + CeilOfWalk(walker.walk);
+                StepRationalWalk(walker.walk);
+            }
+            std::int64_t left = std::min(x[0], x[1]), right = std::max(x[0], x[1]);
+            if (left < right) emit(y, left, right);
+        }
+        return;
+    }
     PolygonScan scan;
     StartPolygonScan(scan, points, count, firstRow);
     firstRow = std::max(firstRow, scan.yTop);

@@ -7,31 +7,27 @@
 
 namespace {
 
-// Adds row y below the region's last row, merging touching spans and joining
-// the band above when the row repeats it.
-void AppendRegionRow(Region& region, int y, const std::vector<RegionSpan>& row) {
-    std::size_t first = region.spans.size();
-    for (const RegionSpan& span : row) {
-        if (region.spans.size() > first && region.spans.back().right >= span.left)
-            region.spans.back().right = std::max(region.spans.back().right, span.right);
-        else
-            region.spans.push_back(span);
-    }
-    int end = static_cast<int>(region.spans.size());
-    if (end == static_cast<int>(first)) return;
+// Ends row y, whose spans start at index first: a row that repeats the one
+// above joins its band.
+void EndRegionRow(Region& region, std::int64_t y, std::size_t first) {
+    std::size_t end = region.spans.size();
+    if (end == first) return;
     if (!region.bands.empty()) {
         RegionBand& last = region.bands.back();
-        if (last.bottom == y && last.endSpan - last.firstSpan == end - static_cast<int>(first) &&
+        if (last.bottom == y &&
+            static_cast<std::size_t>(last.endSpan - last.firstSpan) == end - first &&
             std::equal(region.spans.begin() + last.firstSpan, region.spans.begin() + last.endSpan,
-                       region.spans.begin() + first, [](const RegionSpan& a, const RegionSpan& b) {
+                       region.spans.begin() + static_cast<std::ptrdiff_t>(first),
+                       [](const RegionSpan& a, const RegionSpan& b) {
                            return a.left == b.left && a.right == b.right;
                        })) {
             region.spans.resize(first);
-            last.bottom = y + 1;
+            ++last.bottom;
             return;
         }
     }
-    region.bands.push_back({y, y + 1, static_cast<int>(first), end});
+    region.bands.push_back({static_cast<int>(y), static_cast<int>(y) + 1, static_cast<int>(first),
+                            static_cast<int>(end)});
 }
 
 int RegionType(const Region& region) {
@@ -49,14 +45,13 @@ HRGN CreateRegionRecord(Region region) {
 
 } // namespace
 
-const RegionBand* FindRegionBand(const Region& region, std::int64_t y, int& hint) {
-    int count = static_cast<int>(region.bands.size());
-    for (int k = hint; k < count && k <= hint + 1; ++k) {
-        if (y < region.bands[k].top) break;
-        if (y < region.bands[k].bottom) {
-            hint = k;
-            return &region.bands[k];
-        }
+// Rows come in order, so the band below the hint is tried before the search.
+const RegionBand* SearchRegionBand(const Region& region, std::int64_t y, int& hint) {
+    std::size_t next = static_cast<std::size_t>(hint) + 1;
+    if (next < region.bands.size() && region.bands[next].top <= y &&
+        y < region.bands[next].bottom) {
+        hint = static_cast<int>(next);
+        return &region.bands[next];
     }
     auto band =
         std::upper_bound(region.bands.begin(), region.bands.end(), y,
@@ -79,21 +74,28 @@ RowRange ClipRows(const HDC__& dc) {
 // Exactly the pixels of the Polygon fill of the same points.
 HRGN WINAPI CreatePolygonRgn(const POINT* points, int count, int mode) {
     if (!points || count < 2 || (mode != ALTERNATE && mode != WINDING)) return nullptr;
-    Region region;
-    std::vector<RegionSpan> row;
+    // Built where the previous call left its storage, then copied at its size.
+    thread_local Region scratch;
+    scratch.bands.clear();
+    scratch.spans.clear();
     std::int64_t rowY = 0;
-    auto flush = [&] {
-        AppendRegionRow(region, static_cast<int>(rowY), row);
-        row.clear();
-    };
+    std::size_t rowStart = 0;
     ScanPolygon(points, count, mode, INT32_MIN, INT32_MAX,
                 [&](std::int64_t y, std::int64_t x0, std::int64_t x1) {
-                    if (y != rowY) flush();
-                    rowY = y;
-                    row.push_back({static_cast<int>(x0), static_cast<int>(x1)});
+                    if (y != rowY) {
+                        EndRegionRow(scratch, rowY, rowStart);
+                        rowY = y;
+                        rowStart = scratch.spans.size();
+                    }
+                    // Spans of a row come left to right; touching ones merge.
+                    if (scratch.spans.size() > rowStart && scratch.spans.back().right >= x0)
+                        scratch.spans.back().right =
+                            std::max(scratch.spans.back().right, static_cast<int>(x1));
+                    else
+                        scratch.spans.push_back({static_cast<int>(x0), static_cast<int>(x1)});
                 });
-    flush();
-    return CreateRegionRecord(std::move(region));
+    EndRegionRow(scratch, rowY, rowStart);
+    return CreateRegionRecord(scratch);
 }
 
 // x in [left, right), y in [top, bottom), the corners taken in either order.
@@ -114,7 +116,9 @@ int WINAPI SelectClipRgn(HDC handle, HRGN region) {
     if (!dc) return ERROR_REGION;
     if (!region) {
         dc->clipped = false;
-        dc->clip = {};
+        // Kept allocated for the next region the DC selects.
+        dc->clip.bands.clear();
+        dc->clip.spans.clear();
         dc->clipBand = 0;
         return SIMPLEREGION;
     }

@@ -28,6 +28,17 @@ struct RationalWalk {
 
 template <typename Int>
 RationalWalk<Int> StartRationalWalk(Int128 numerator, Int128 step, Int128 divisor) {
+    // 64-bit division where it suffices: the 128-bit one is a library call.
+    constexpr Int128 kLimit = Int128{1} << 62;
+    if (numerator > -kLimit && numerator < kLimit && step > -kLimit && step < kLimit &&
+        divisor < kLimit) {
+        auto n = static_cast<std::int64_t>(numerator), s = static_cast<std::int64_t>(step),
+             d = static_cast<std::int64_t>(divisor);
+        std::int64_t quotient = FloorDivide(n, d), stepQuotient = FloorDivide(s, d);
+        return {static_cast<Int>(quotient), static_cast<Int>(n - quotient * d),
+                static_cast<Int>(stepQuotient), static_cast<Int>(s - stepQuotient * d),
+                static_cast<Int>(d)};
+    }
     Int128 quotient = FloorDivide(numerator, divisor);
     Int128 stepQuotient = FloorDivide(step, divisor);
     return {static_cast<Int>(quotient), static_cast<Int>(numerator - quotient * divisor),
@@ -57,9 +68,18 @@ struct RowRange {
 
 RowRange ClipRows(const HDC__& dc);
 
+// FindRegionBand where the hint's own band misses.
+const RegionBand* SearchRegionBand(const Region& region, std::int64_t y, int& hint);
+
 // The band holding row y, or null when the row is empty; hint is the band to
 // try first, and becomes the band found.
-const RegionBand* FindRegionBand(const Region& region, std::int64_t y, int& hint);
+inline const RegionBand* FindRegionBand(const Region& region, std::int64_t y, int& hint) {
+    if (static_cast<std::size_t>(hint) < region.bands.size()) {
+        const RegionBand& band = region.bands[hint];
+        if (band.top <= y && y < band.bottom) return &band;
+    }
+    return SearchRegionBand(region, y, hint);
+}
 
 // Calls paint(y, x0, x1) for each piece of [x0, x1) on row y that lies inside
 // the bitmap and the clip region, left to right.
