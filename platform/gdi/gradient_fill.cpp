@@ -92,12 +92,19 @@ struct FixedGradient {
     Lanes64 fourSteps[3];
 };
 
-// ceil(n * 2^kFixedBits / divisor) modulo 2^64, with n split so that nothing overflows.
+// ceil(n * 2^kFixedBits / divisor) modulo 2^64, with n split so that nothing
+// overflows; the divisor is below 2^kFixedBits, so the fraction's division is
+// one of 128 by 64 bits, and the quotient's is of 64 bits where n fits.
 std::uint64_t ToFixedRoundingUp(Int128 n, Int128 divisor) {
-    Int128 quotient = FloorDivide(n, divisor);
-    Int128 remainder = n - quotient * divisor;
+    Int128 quotient =
+        n >= INT64_MIN && n <= INT64_MAX
+            ? FloorDivide(static_cast<std::int64_t>(n), static_cast<std::int64_t>(divisor))
+            : FloorDivide(n, divisor);
+    auto remainder = static_cast<std::uint64_t>(n - quotient * divisor);
+    auto d = static_cast<std::uint64_t>(divisor);
     return (static_cast<std::uint64_t>(quotient) << kFixedBits) +
-           static_cast<std::uint64_t>(((remainder << kFixedBits) + divisor - 1) / divisor);
+           static_cast<std::uint64_t>(
+               ((static_cast<unsigned __int128>(remainder) << kFixedBits) + d - 1) / d);
 }
 
 // False when pixels up to reach from the reference corner would not stay exact.
@@ -134,40 +141,37 @@ Lanes32 HighHalves(Lanes64 a, Lanes64 b) {
                                    5, 7);
 }
 
-std::uint32_t HighHalf(std::uint64_t value) {
-    return static_cast<std::uint32_t>(value >> 32);
-}
-
-// Four pixels at a time in two pairs of 64-bit lanes per component, then one at a time.
+// Four pixels at a time in two pairs of 64-bit lanes per component; the last
+// one to three pixels are the low lanes of one more group of four.
 void PaintFixedRun(const FixedGradient& fixed, std::uint32_t* pixels, int y, int left, int right) {
     std::uint64_t dx = static_cast<std::uint64_t>(left) - fixed.refX;
     std::uint64_t dy = static_cast<std::uint64_t>(y) - fixed.refY;
-    std::uint64_t value[3];
-    for (int k = 0; k < 3; ++k) value[k] = fixed.atRef[k] + fixed.perX[k] * dx + fixed.perY[k] * dy;
+    Lanes64 first[3], second[3];
+    for (int k = 0; k < 3; ++k) {
+        first[k] = fixed.atRef[k] + fixed.perX[k] * dx + fixed.perY[k] * dy + fixed.pairOffset[k];
+        second[k] = first[k] + fixed.twoSteps[k];
+    }
+    auto pack = [&] {
+        return PackComponents(HighHalves(first[0], second[0]), HighHalves(first[1], second[1]),
+                              HighHalves(first[2], second[2]));
+    };
     int x = left;
-    if (right - left >= 4) {
-        Lanes64 first[3], second[3];
+    for (; x + 4 <= right; x += 4) {
+        Lanes32 packed = pack();
+        std::memcpy(pixels + x, &packed, sizeof packed);
         for (int k = 0; k < 3; ++k) {
-            first[k] = value[k] + fixed.pairOffset[k];
-            second[k] = first[k] + fixed.twoSteps[k];
+            first[k] += fixed.fourSteps[k];
+            second[k] += fixed.fourSteps[k];
         }
-        for (; x + 4 <= right; x += 4) {
-            Lanes32 packed =
-                PackComponents(HighHalves(first[0], second[0]), HighHalves(first[1], second[1]),
-                               HighHalves(first[2], second[2]));
-            std::memcpy(pixels + x, &packed, sizeof packed);
-            for (int k = 0; k < 3; ++k) {
-                first[k] += fixed.fourSteps[k];
-                second[k] += fixed.fourSteps[k];
-            }
-        }
-        for (int k = 0; k < 3; ++k) value[k] = first[k][0];
     }
-    // At most three pixels are left: counted so, they are not worth vectorizing.
-    for (int tail = (right - x) & 3; tail > 0; --tail, ++x) {
-        pixels[x] = PackComponents(HighHalf(value[0]), HighHalf(value[1]), HighHalf(value[2]));
-        for (int k = 0; k < 3; ++k) value[k] += fixed.perX[k];
+    if (x == right) return;
+    Lanes32 packed = pack();
+    if ((right - x) & 2) {
+        std::memcpy(pixels + x, &packed, 2 * sizeof(std::uint32_t));
+        packed = __builtin_shufflevector(packed, packed, 2, 3, 2, 3);
+        x += 2;
     }
+    if (x < right) std::memcpy(pixels + x, &packed, sizeof(std::uint32_t));
 }
 
 void FillGradientTriangle(HDC__& dc, const TRIVERTEX& a, const TRIVERTEX& b, const TRIVERTEX& c) {

@@ -70,7 +70,7 @@ int FindMonotoneTop(const POINT* points, int count) {
     int top = 0, turns = 0, firstSign = 0, lastSign = 0;
     for (int k = 0; k < count; ++k) {
         if (points[k].y < points[top].y) top = k;
-        LONG from = points[k].y, to = points[(k + 1) % count].y;
+        LONG from = points[k].y, to = points[k + 1 < count ? k + 1 : 0].y;
         int sign = (to > from) - (to < from);
         if (sign == 0) continue;
         if (lastSign == 0)
@@ -86,15 +86,28 @@ int FindMonotoneTop(const POINT* points, int count) {
 // Below the top, the edges of a side never rise before the bottom row, and
 // horizontal ones cross no row.
 void ReachChainRow(ChainWalker& walker, const POINT* points, int count, std::int64_t y) {
+    // The step is 1 or count - 1, so a wrap needs one subtraction, not a division.
+    auto next = [&](int vertex) {
+        vertex += walker.step;
+        return vertex >= count ? vertex - count : vertex;
+    };
     POINT a, b;
     do {
-        walker.vertex = (walker.vertex + walker.step) % count;
+        walker.vertex = next(walker.vertex);
         a = points[walker.vertex];
-        b = points[(walker.vertex + walker.step) % count];
+        b = points[next(walker.vertex)];
         walker.yBottom = b.y;
     } while (b.y <= y);
     std::int64_t dx = std::int64_t{b.x} - a.x;
     walker.xTop = a.x;
     walker.walk =
         StartRationalWalk<std::int64_t>(Int128{y - a.y} * dx, dx, std::int64_t{b.y} - a.y);
+}
+
+ChainWalker StartChainWalker(const POINT* points, int count, int top, int step, std::int64_t y) {
+    ChainWalker walker;
+    walker.vertex = top >= step ? top - step : top - step + count;
+    walker.step = step;
+    ReachChainRow(walker, points, count, y);
+    return walker;
 }

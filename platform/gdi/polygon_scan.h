@@ -62,6 +62,9 @@ int FindMonotoneTop(const POINT* points, int count);
 // Moves the walker down to the edge crossed by row y, its walk started there.
 void ReachChainRow(ChainWalker& walker, const POINT* points, int count, std::int64_t y);
 
+// The side that leaves the top vertex in the given step, at row y below it.
+ChainWalker StartChainWalker(const POINT* points, int count, int top, int step, std::int64_t y);
+
 // For each row y in [firstRow, endRow), calls emit(y, x0, x1) for the spans
 // inside the polygon by the fill mode. On each row the edges with
 // yTop <= y < yBottom are crossed and x runs over [ceil(xl), ceil(xr)) between
@@ -70,13 +73,13 @@ template <typename EmitSpan>
 void ScanPolygon(const POINT* points, int count, int mode, std::int64_t firstRow,
                  std::int64_t endRow, EmitSpan&& emit) {
     if (int top = FindMonotoneTop(points, count); top >= 0) {
-        // Each side starts one vertex short of the top, to reach its first edge on the first row.
-        ChainWalker sides[2] = {{(top + count - 1) % count, 1, 0, INT64_MIN, {}},
-                                {(top + 1) % count, count - 1, 0, INT64_MIN, {}}};
-        std::int64_t yTop = points[top].y, yBottom = yTop;
+        std::int64_t yBottom = points[top].y;
         for (int k = 0; k < count; ++k) yBottom = std::max<std::int64_t>(yBottom, points[k].y);
-        firstRow = std::max(firstRow, yTop);
+        firstRow = std::max<std::int64_t>(firstRow, points[top].y);
         endRow = std::min(endRow, yBottom);
+        if (firstRow >= endRow) return;
+        ChainWalker sides[2] = {StartChainWalker(points, count, top, 1, firstRow),
+                                StartChainWalker(points, count, top, count - 1, firstRow)};
         for (std::int64_t y = firstRow; y < endRow; ++y) {
             std::int64_t x[2];
             for (int side = 0; side < 2; ++side) {

@@ -45,14 +45,7 @@ HRGN CreateRegionRecord(Region region) {
 
 } // namespace
 
-// Rows come in order, so the band below the hint is tried before the search.
 const RegionBand* SearchRegionBand(const Region& region, std::int64_t y, int& hint) {
-    std::size_t next = static_cast<std::size_t>(hint) + 1;
-    if (next < region.bands.size() && region.bands[next].top <= y &&
-        y < region.bands[next].bottom) {
-        hint = static_cast<int>(next);
-        return &region.bands[next];
-    }
     auto band =
         std::upper_bound(region.bands.begin(), region.bands.end(), y,
                          [](std::int64_t row, const RegionBand& b) { return row < b.bottom; });

@@ -68,23 +68,30 @@ struct RowRange {
 
 RowRange ClipRows(const HDC__& dc);
 
-// FindRegionBand where the hint's own band misses.
+// FindRegionBand where neither the hint's band nor the next holds the row.
 const RegionBand* SearchRegionBand(const Region& region, std::int64_t y, int& hint);
 
 // The band holding row y, or null when the row is empty; hint is the band to
-// try first, and becomes the band found.
+// try first, and becomes the band found. Rows mostly come in order, so the
+// band is mostly the hint's or the next.
 inline const RegionBand* FindRegionBand(const Region& region, std::int64_t y, int& hint) {
-    if (static_cast<std::size_t>(hint) < region.bands.size()) {
-        const RegionBand& band = region.bands[hint];
-        if (band.top <= y && y < band.bottom) return &band;
+    for (std::size_t k = static_cast<std::size_t>(hint);
+         k < region.bands.size() && k <= static_cast<std::size_t>(hint) + 1; ++k) {
+        const RegionBand& band = region.bands[k];
+        if (band.top <= y && y < band.bottom) {
+            hint = static_cast<int>(k);
+            return &band;
+        }
     }
     return SearchRegionBand(region, y, hint);
 }
 
 // Calls paint(y, x0, x1) for each piece of [x0, x1) on row y that lies inside
-// the bitmap and the clip region, left to right.
+// the bitmap and the clip region, left to right. Forced inline: the callers
+// call it per row or per pixel, where a call costs more than the clipping.
 template <typename PaintRun>
-void ClipSpan(HDC__& dc, std::int64_t y, std::int64_t x0, std::int64_t x1, PaintRun&& paint) {
+[[gnu::always_inline]] inline void ClipSpan(HDC__& dc, std::int64_t y, std::int64_t x0,
+                                            std::int64_t x1, PaintRun&& paint) {
     const HBITMAP__& bitmap = *dc.bitmap;
     if (y < 0 || y >= bitmap.height) return;
     x0 = std::max<std::int64_t>(x0, 0);
