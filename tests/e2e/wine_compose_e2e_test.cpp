@@ -155,8 +155,8 @@ class WineComposeEndToEnd : public ::testing::Test {
             PressKey(display, "Return");
             ASSERT_TRUE(WaitUntil([&] { return !WindowShown(display, "Error"); }, 20000));
             ASSERT_TRUE(WindowShown(display, kDialogTitle)) << "the dialog stays open";
-            PressKey(display, "ctrl+a");
-            PressKey(display, "BackSpace");
+            // The wrong text is still there: the edit of the common controls 5 knows no Ctrl+A.
+            for (int k = 0; k < 3; ++k) PressKey(display, "BackSpace");
         }
         Enter(typed.text);
         ASSERT_TRUE(WaitUntil([&] { return !WindowShown(display, kDialogTitle); }, 20000))
