@@ -37,7 +37,7 @@ TEST(MultiByteToWideChar, ConvertsTextsLongerThanOneIconvChunk) {
 TEST(MultiByteToWideChar, LengthMinusOneRunsToTheNulAndConvertsIt) {
     WCHAR output[8];
     ASSERT_EQ(MultiByteToWideChar(CP_ACP, 0, "ab", -1, output, 8), 3);
-    EXPECT_EQ(std::u16string(output, 3), std::u16string(u"ab", 3));
+    EXPECT_EQ(std::u16string(output, output + 3), std::u16string(u"ab", 3));
 }
 
 TEST(MultiByteToWideChar, CapacityZeroReportsTheUnitsNeededAndWritesNothing) {
