@@ -103,6 +103,21 @@ void BM_ClippedBand(benchmark::State& state) {
 }
 BENCHMARK(BM_ClippedBand);
 
+// A triangle of a few pixels: the fixed cost of a gradient triangle, paid for
+// each of the many small ones of a composed picture.
+void BM_GradientFillSmallTriangle(benchmark::State& state) {
+    Surface surface = CreateSurface();
+    TRIVERTEX corners[] = {
+        {100, 100, 0xFF00, 0, 0, 0}, {103, 100, 0, 0xFF00, 0, 0}, {100, 102, 0, 0, 0xFF00, 0}};
+    GRADIENT_TRIANGLE triangle{0, 1, 2};
+    for (auto _ : state) {
+        GradientFill(surface.dc, corners, 3, &triangle, 1, GRADIENT_FILL_TRIANGLE);
+        KeepPixels(surface);
+    }
+    DeleteSurface(surface);
+}
+BENCHMARK(BM_GradientFillSmallTriangle);
+
 void BM_PolygonFill(benchmark::State& state) {
     Surface surface = CreateSurface();
     HBRUSH brush = CreateSolidBrush(0x336699);

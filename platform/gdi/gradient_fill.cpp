@@ -130,8 +130,7 @@ bool SetUpFixedGradient(const GradientTriangle& triangle, std::int64_t refX, std
 
 // With kFixedBits = 56 a component's integer part is the top byte of its
 // fixed value, bits 24 to 31 of the value's high half.
-template <typename Word>
-Word PackComponents(Word red, Word green, Word blue) {
+Lanes32 PackComponents(Lanes32 red, Lanes32 green, Lanes32 blue) {
     return 0xFF000000u | (red >> 8 & 0xFF0000u) | (green >> 16 & 0xFF00u) | blue >> 24;
 }
 

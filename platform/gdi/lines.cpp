@@ -37,7 +37,11 @@ void DrawPenLine(HDC__& dc, POINT from, POINT to) {
     if (std::llabs(dy) > std::llabs(dx)) {
         RowRange rows = ClipRows(dc);
         WalkLine(from.y, dy > 0 ? 1 : -1, from.x, dx, n, rows.first, rows.end,
-                 [&](std::int64_t y, std::int64_t x) { FillClippedSpan(dc, y, x, x + 1, pixel); });
+                 [&](std::int64_t y, std::int64_t x) {
+                     ClipSpan(dc, y, x, x + 1, [&](int row, int left, int) {
+                         BitmapRow(*dc.bitmap, row)[left] = pixel;
+                     });
+                 });
         return;
     }
     // Pixels on one row are gathered into a run, painted when the row changes.

@@ -75,8 +75,9 @@ const RegionBand* SearchRegionBand(const Region& region, std::int64_t y, int& hi
 // try first, and becomes the band found. Rows mostly come in order, so the
 // band is mostly the hint's or the next.
 inline const RegionBand* FindRegionBand(const Region& region, std::int64_t y, int& hint) {
-    for (std::size_t k = static_cast<std::size_t>(hint);
-         k < region.bands.size() && k <= static_cast<std::size_t>(hint) + 1; ++k) {
+    std::size_t k = static_cast<std::size_t>(hint);
+    if (k < region.bands.size()) {
+        if (y >= region.bands[k].bottom && k + 1 < region.bands.size()) ++k;
         const RegionBand& band = region.bands[k];
         if (band.top <= y && y < band.bottom) {
             hint = static_cast<int>(k);
