@@ -155,7 +155,7 @@ class WineComposeEndToEnd : public ::testing::Test {
             PressKey(display, "Return");
             ASSERT_TRUE(WaitUntil([&] { return !WindowShown(display, "Error"); }, 20000));
             ASSERT_TRUE(WindowShown(display, kDialogTitle)) << "the dialog stays open";
-            // The wrong text is still there: the edit of the common controls 5 knows no Ctrl+A.
+            // Backspaces, not Ctrl+A: only the edit of the common controls 6 knows that.
             for (int k = 0; k < 3; ++k) PressKey(display, "BackSpace");
         }
         Enter(typed.text);
