@@ -92,16 +92,19 @@ struct FixedGradient {
     Lanes64 fourSteps[3];
 };
 
-// ceil(n * 2^kFixedBits / divisor) modulo 2^64, with n split so that nothing
-// overflows; the divisor is below 2^kFixedBits, so the fraction's division is
-// one of 128 by 64 bits, and the quotient's is of 64 bits where n fits.
+// ceil(n * 2^kFixedBits / divisor) modulo 2^64. The divisor is below
+// 2^kFixedBits; for |n| < 2^64 the shifted magnitude fits 128 bits and one
+// unsigned division gives the result (ceil(-m) = -floor(m)), else n is split
+// into a quotient and a remainder so that nothing overflows.
 std::uint64_t ToFixedRoundingUp(Int128 n, Int128 divisor) {
-    Int128 quotient =
-        n >= INT64_MIN && n <= INT64_MAX
-            ? FloorDivide(static_cast<std::int64_t>(n), static_cast<std::int64_t>(divisor))
-            : FloorDivide(n, divisor);
-    auto remainder = static_cast<std::uint64_t>(n - quotient * divisor);
     auto d = static_cast<std::uint64_t>(divisor);
+    if (n > -(Int128{1} << 64) && n < (Int128{1} << 64)) {
+        auto shifted = static_cast<unsigned __int128>(n < 0 ? -n : n) << kFixedBits;
+        if (n < 0) return 0 - static_cast<std::uint64_t>(shifted / d);
+        return static_cast<std::uint64_t>((shifted + d - 1) / d);
+    }
+    Int128 quotient = FloorDivide(n, divisor);
+    auto remainder = static_cast<std::uint64_t>(n - quotient * divisor);
     return (static_cast<std::uint64_t>(quotient) << kFixedBits) +
            static_cast<std::uint64_t>(
                ((static_cast<unsigned __int128>(remainder) << kFixedBits) + d - 1) / d);

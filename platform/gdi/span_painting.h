@@ -34,7 +34,8 @@ RationalWalk<Int> StartRationalWalk(Int128 numerator, Int128 step, Int128 diviso
         divisor < kLimit) {
         auto n = static_cast<std::int64_t>(numerator), s = static_cast<std::int64_t>(step),
              d = static_cast<std::int64_t>(divisor);
-        std::int64_t quotient = FloorDivide(n, d), stepQuotient = FloorDivide(s, d);
+        // A walk mostly starts at its first row, where n is 0.
+        std::int64_t quotient = n == 0 ? 0 : FloorDivide(n, d), stepQuotient = FloorDivide(s, d);
         return {static_cast<Int>(quotient), static_cast<Int>(n - quotient * d),
                 static_cast<Int>(stepQuotient), static_cast<Int>(s - stepQuotient * d),
                 static_cast<Int>(d)};
