@@ -14,9 +14,6 @@ const XServer& TestXServer();
 
 namespace {
 
-const std::string kTitle = "Game \"Dalvenor\" (QRX 6.1)";
-const std::string kDialogTitle = "Define value...";
-
 // What dalvenor-render assumes when no --size is given.
 constexpr int kBatchDefaultWidth = 400;
 constexpr int kBatchDefaultHeight = 381;
@@ -30,24 +27,6 @@ struct Node {
 const Node kNodes[] = {
     {40, 40, "10"},  {200, 25, "4.0"},    {360, 60, "-2"}, {120, 150, "7 volts"}, {280, 140, "0"},
     {60, 280, "-5"}, {200, 230, "0.3e1"}, {350, 290, "8"}, {190, 310, "-1."},
-};
-
-std::string OutputPath(const std::string& name) {
-    std::filesystem::create_directories(DALVENOR_E2E_OUTPUT_DIR);
-    return std::string(DALVENOR_E2E_OUTPUT_DIR) + "/" + name;
-}
-
-bool WindowShown(const std::string& display, const std::string& title) {
-    std::istringstream ids(RunTool({"xdotool", "search", "--onlyvisible", "--name", "."}, display));
-    for (unsigned long id; ids >> id;) {
-        if (WindowName(display, id) == title) return true;
-    }
-    return false;
-}
-
-struct RunningProgram {
-    Program process;
-    ~RunningProgram() { KillProgram(process); }
 };
 
 // Pixels compared as colours: the two images' unused alpha bytes may differ.
@@ -75,7 +54,7 @@ TEST(BatchIdentityEndToEnd, TheWindowShowsWhatTheBatchRendererWrites) {
     const std::string& display = TestXServer().display;
     RunningProgram program{StartProgram(DALVENOR_PROGRAM_PATH, display)};
     ASSERT_GT(program.process.pid, 0);
-    std::optional<unsigned long> window = WaitForWindow(display, kTitle, 20000);
+    std::optional<unsigned long> window = WaitForWindow(display, kMainWindowTitle, 20000);
     ASSERT_TRUE(window);
     std::optional<WindowGeometry> g = GetWindowGeometry(display, *window);
     ASSERT_TRUE(g);
@@ -104,10 +83,10 @@ TEST(BatchIdentityEndToEnd, TheWindowShowsWhatTheBatchRendererWrites) {
     for (const Node& node : kNodes) {
         nodes << node.x << " " << node.y << " " << node.value << "\n";
         RightClick(display, left + node.x, top + node.y);
-        ASSERT_TRUE(WaitForWindow(display, kDialogTitle, 20000)) << "no dialog at " << node.x;
+        ASSERT_TRUE(WaitForWindow(display, kValueDialogTitle, 20000)) << "no dialog at " << node.x;
         TypeText(display, node.value);
         PressKey(display, "Return");
-        ASSERT_TRUE(WaitUntil([&] { return !WindowShown(display, kDialogTitle); }, 20000))
+        ASSERT_TRUE(WaitUntil([&] { return !WindowShown(display, kValueDialogTitle); }, 20000))
             << "the value " << node.value << " was not accepted";
     }
     nodes.close();

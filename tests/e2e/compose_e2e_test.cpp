@@ -18,14 +18,6 @@ const XServer& TestXServer();
 
 namespace {
 
-const std::string kTitle = "Game \"Dalvenor\" (QRX 6.1)";
-const std::string kDialogTitle = "Define value...";
-
-std::string ShotPath(const std::string& name) {
-    std::filesystem::create_directories(DALVENOR_E2E_OUTPUT_DIR);
-    return std::string(DALVENOR_E2E_OUTPUT_DIR) + "/" + name;
-}
-
 struct Node {
     int x, y;
     const char* value;
@@ -59,18 +51,6 @@ QRgb NearestLevelColour(QRgb pixel) {
         [&](QRgb a, QRgb b) { return Distance(pixel, a) < Distance(pixel, b); });
 }
 
-bool IsBlack(QRgb pixel) {
-    return (pixel & 0xFFFFFF) == 0;
-}
-
-bool WindowShown(const std::string& display, const std::string& title) {
-    std::istringstream ids(RunTool({"xdotool", "search", "--onlyvisible", "--name", "."}, display));
-    for (unsigned long id; ids >> id;) {
-        if (WindowName(display, id) == title) return true;
-    }
-    return false;
-}
-
 int CountDifferences(const QImage& a, const QImage& b, QRect area) {
     int d = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -87,11 +67,6 @@ int CountInk(const QImage& image, QRect area) {
     return ink;
 }
 
-struct RunningProgram {
-    Program process;
-    ~RunningProgram() { KillProgram(process); }
-};
-
 class ComposeEndToEnd : public ::testing::Test {
   protected:
     const std::string& display = TestXServer().display;
@@ -101,7 +76,7 @@ class ComposeEndToEnd : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_GT(program.process.pid, 0);
-        std::optional<unsigned long> id = WaitForWindow(display, kTitle, 20000);
+        std::optional<unsigned long> id = WaitForWindow(display, kMainWindowTitle, 20000);
         ASSERT_TRUE(id);
         std::optional<WindowGeometry> g = GetWindowGeometry(display, *id);
         ASSERT_TRUE(g);
@@ -109,7 +84,7 @@ class ComposeEndToEnd : public ::testing::Test {
         std::optional<std::pair<int, int>> origin;
         ASSERT_TRUE(WaitUntil(
             [&] {
-                QImage shot = Screenshot(display, ShotPath("compose-start.png"));
+                QImage shot = Screenshot(display, OutputPath("compose-start.png"));
                 origin = shot.isNull() ? std::nullopt : FindClientOrigin(shot, window);
                 return origin.has_value();
             },
@@ -133,7 +108,7 @@ class ComposeEndToEnd : public ::testing::Test {
     void PlaceNode(const Node& node, bool wrongTextFirst) {
         const QPoint at = Screen(node.x, node.y);
         RightClick(display, at.x(), at.y());
-        std::optional<unsigned long> dialog = WaitForWindow(display, kDialogTitle, 20000);
+        std::optional<unsigned long> dialog = WaitForWindow(display, kValueDialogTitle, 20000);
         ASSERT_TRUE(dialog) << "no value dialog for the node at " << node.x << ", " << node.y;
         std::optional<WindowGeometry> g = GetWindowGeometry(display, *dialog);
         ASSERT_TRUE(g);
@@ -144,13 +119,13 @@ class ComposeEndToEnd : public ::testing::Test {
         if (wrongTextFirst) {
             Enter("abc");
             ASSERT_TRUE(WaitForWindow(display, "Error", 20000)) << "no box for a wrong text";
-            ASSERT_TRUE(WindowShown(display, kDialogTitle));
+            ASSERT_TRUE(WindowShown(display, kValueDialogTitle));
             PressKey(display, "Return");
             ASSERT_TRUE(WaitUntil([&] { return !WindowShown(display, "Error"); }, 20000));
-            ASSERT_TRUE(WindowShown(display, kDialogTitle)) << "the dialog stays open";
+            ASSERT_TRUE(WindowShown(display, kValueDialogTitle)) << "the dialog stays open";
         }
         Enter(node.value);
-        ASSERT_TRUE(WaitUntil([&] { return !WindowShown(display, kDialogTitle); }, 20000))
+        ASSERT_TRUE(WaitUntil([&] { return !WindowShown(display, kValueDialogTitle); }, 20000))
             << "the dialog ends once a number is typed";
     }
 };
@@ -159,10 +134,10 @@ TEST_F(ComposeEndToEnd, PlacesValuedNodesAndPaintsTheBandsWithTheOverlay) {
     PlaceNode(kNodes[0], true);
     PlaceNode(kNodes[1], false);
     // Two nodes: the command is grayed, so clicking it draws nothing.
-    const QImage grayed = Screenshot(display, ShotPath("compose-two-nodes.png"));
+    const QImage grayed = Screenshot(display, OutputPath("compose-two-nodes.png"));
     ClickMenuCommand(display, window, clientTop);
     PlaceNode(kNodes[2], false);
-    const QImage enabled = Screenshot(display, ShotPath("compose-three-nodes.png"));
+    const QImage enabled = Screenshot(display, OutputPath("compose-three-nodes.png"));
     EXPECT_GT(CountInk(enabled, MenuBar()), 2 * CountInk(grayed, MenuBar()))
         << "the command's text turns from gray to black at the third node";
     const QRect picture(clientLeft, clientTop, 400, 300);
@@ -189,7 +164,7 @@ TEST_F(ComposeEndToEnd, PlacesValuedNodesAndPaintsTheBandsWithTheOverlay) {
     const QPoint c = Screen(kNodes[2].x + 10, kNodes[2].y + 10);
     ASSERT_TRUE(WaitUntil(
         [&] {
-            composed = Screenshot(display, ShotPath("compose-after.png"));
+            composed = Screenshot(display, OutputPath("compose-after.png"));
             return !composed.isNull() && !IsBlack(composed.pixel(c));
         },
         20000, 100))
@@ -239,7 +214,7 @@ TEST_F(ComposeEndToEnd, PlacesValuedNodesAndPaintsTheBandsWithTheOverlay) {
     QImage tip;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            tip = Screenshot(display, ShotPath("compose-tooltip.png"));
+            tip = Screenshot(display, OutputPath("compose-tooltip.png"));
             return !tip.isNull() && CountDifferences(tip, composed, around) > 500;
         },
         20000, 100))

@@ -133,6 +133,14 @@ std::string WindowName(const std::string& display, unsigned long window) {
     return name;
 }
 
+bool WindowShown(const std::string& display, const std::string& title) {
+    std::istringstream ids(RunTool({"xdotool", "search", "--onlyvisible", "--name", "."}, display));
+    for (unsigned long id; ids >> id;) {
+        if (WindowName(display, id) == title) return true;
+    }
+    return false;
+}
+
 std::optional<unsigned long> WaitForWindow(const std::string& display, const std::string& title,
                                            int timeoutMs) {
     std::optional<unsigned long> found;
@@ -222,4 +230,8 @@ QImage Screenshot(const std::string& display, const std::string& path) {
     // Debian's own import: another `convert` or `import` on PATH may be a stand-in.
     RunTool({"/usr/bin/import", "-window", "root", path}, display);
     return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+}
+
+bool IsBlack(QRgb pixel) {
+    return (pixel & 0xFFFFFF) == 0;
 }

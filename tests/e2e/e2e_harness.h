@@ -12,6 +12,10 @@
 #include <sys/types.h>
 #include <vector>
 
+// The program's own window titles.
+inline const std::string kMainWindowTitle = "Game \"Dalvenor\" (QRX 6.1)";
+inline const std::string kValueDialogTitle = "Define value...";
+
 struct XServer {
     pid_t pid = -1;
     std::string display; // ":N", chosen by the server itself
@@ -31,6 +35,16 @@ Program StartProgram(const std::string& path, const std::string& display);
 std::optional<int> WaitForExit(Program& program, int timeoutMs);
 void KillProgram(Program& program);
 
+// A started program that is killed when the test ends, however it ends.
+struct RunningProgram {
+    Program process;
+    ~RunningProgram() { KillProgram(process); }
+};
+
+// The path of a file in the test executable's own output folder, which is
+// made when missing (each executable names its folder at build time).
+std::string OutputPath(const std::string& name);
+
 // Runs a tool with DISPLAY set and returns its standard output.
 std::string RunTool(const std::vector<std::string>& argv, const std::string& display);
 
@@ -41,6 +55,8 @@ bool WaitUntil(const std::function<bool()>& predicate, int timeoutMs, int pollMs
 std::optional<unsigned long> WaitForWindow(const std::string& display, const std::string& title,
                                            int timeoutMs);
 std::string WindowName(const std::string& display, unsigned long window);
+// Whether a window with exactly this title is mapped now.
+bool WindowShown(const std::string& display, const std::string& title);
 
 struct WindowGeometry {
     int x, y, width, height; // xwininfo's absolute upper-left corner and size
@@ -63,6 +79,8 @@ void ClickMenuCommand(const std::string& display, const WindowGeometry& window, 
 
 // A close request as a window manager sends it (WM_DELETE_WINDOW).
 bool RequestClose(const std::string& display, unsigned long window);
+
+bool IsBlack(QRgb pixel);
 
 // Saves the whole screen as PNG at path and returns it (null on failure).
 QImage Screenshot(const std::string& display, const std::string& path);

@@ -1,5 +1,6 @@
-// Main of the end-to-end tests: one Xvfb for the run, and a Qt client of it
-// so that tests can render text exactly as the program does on that server.
+// Main of the end-to-end tests: one Xvfb for the run, a Qt client of it so
+// that tests can render text exactly as the program does on that server, and
+// the executable's own output folder.
 #include "tests/e2e/e2e_harness.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -17,6 +19,11 @@ XServer server;
 
 const XServer& TestXServer() {
     return server;
+}
+
+std::string OutputPath(const std::string& name) {
+    std::filesystem::create_directories(DALVENOR_E2E_OUTPUT_DIR);
+    return std::string(DALVENOR_E2E_OUTPUT_DIR) + "/" + name;
 }
 
 int main(int argc, char** argv) {

@@ -15,18 +15,8 @@ const XServer& TestXServer();
 
 namespace {
 
-const std::string kTitle = "Game \"Dalvenor\" (QRX 6.1)";
 const char* const kStatusText = "Use right mouse button to insert the point";
 constexpr int kSizeGripWidth = 20;
-
-std::string ShotPath(const std::string& name) {
-    std::filesystem::create_directories(DALVENOR_E2E_OUTPUT_DIR);
-    return std::string(DALVENOR_E2E_OUTPUT_DIR) + "/" + name;
-}
-
-bool IsBlack(QRgb pixel) {
-    return (pixel & 0xFFFFFF) == 0;
-}
 
 bool IsInk(QRgb pixel) {
     return qGray(pixel) < 110;
@@ -72,18 +62,13 @@ int Differences(const QImage& a, const QImage& b) {
     return d;
 }
 
-struct RunningProgram {
-    Program process;
-    ~RunningProgram() { KillProgram(process); }
-};
-
 TEST(MainWindowEndToEnd, ShowsTheWindowAndEndsWithZeroWhenClosed) {
     const std::string& display = TestXServer().display;
     RunningProgram program{StartProgram(DALVENOR_PROGRAM_PATH, display)};
     ASSERT_GT(program.process.pid, 0);
-    std::optional<unsigned long> window = WaitForWindow(display, kTitle, 20000);
-    ASSERT_TRUE(window) << "no window titled " << kTitle;
-    EXPECT_EQ(WindowName(display, *window), kTitle);
+    std::optional<unsigned long> window = WaitForWindow(display, kMainWindowTitle, 20000);
+    ASSERT_TRUE(window) << "no window titled " << kMainWindowTitle;
+    EXPECT_EQ(WindowName(display, *window), kMainWindowTitle);
     std::optional<WindowGeometry> g = GetWindowGeometry(display, *window);
     ASSERT_TRUE(g);
     EXPECT_EQ(g->x, 0);
@@ -96,7 +81,7 @@ TEST(MainWindowEndToEnd, ShowsTheWindowAndEndsWithZeroWhenClosed) {
     std::optional<std::pair<int, int>> origin;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            start = Screenshot(display, ShotPath("main-window-start.png"));
+            start = Screenshot(display, OutputPath("main-window-start.png"));
             origin = start.isNull() ? std::nullopt : FindClientOrigin(start, *g);
             return origin.has_value();
         },
@@ -130,7 +115,7 @@ TEST(MainWindowEndToEnd, ShowsTheWindowAndEndsWithZeroWhenClosed) {
     // the close request that follows it is obeyed.
     ClickMenuCommand(display, *g, clientTop);
     MoveMouse(display, g->x + 300, clientTop + 100);
-    QImage afterClick = Screenshot(display, ShotPath("main-window-after-command-click.png"));
+    QImage afterClick = Screenshot(display, OutputPath("main-window-after-command-click.png"));
     EXPECT_EQ(afterClick.copy(g->x, clientTop, g->width, statusTop - clientTop),
               start.copy(g->x, clientTop, g->width, statusTop - clientTop));
     ASSERT_TRUE(RequestClose(display, *window));

@@ -19,14 +19,6 @@ const XServer& TestXServer();
 
 namespace {
 
-const std::string kTitle = "Game \"Dalvenor\" (QRX 6.1)";
-const std::string kDialogTitle = "Define value...";
-
-std::string ShotPath(const std::string& name) {
-    std::filesystem::create_directories(DALVENOR_E2E_OUTPUT_DIR);
-    return std::string(DALVENOR_E2E_OUTPUT_DIR) + "/" + name;
-}
-
 struct TypedNode {
     int x, y;
     const char* text;
@@ -38,18 +30,6 @@ const TypedNode kNodes[] = {
     {50, 40, "2.5"}, {300, 30, "-1"}, {360, 200, "7.25E0"},
     {200, 140, "4"}, {60, 260, ".5"}, {250, 290, "6."},
 };
-
-bool IsBlack(QRgb pixel) {
-    return (pixel & 0xFFFFFF) == 0;
-}
-
-bool WindowShown(const std::string& display, const std::string& title) {
-    std::istringstream ids(RunTool({"xdotool", "search", "--onlyvisible", "--name", "."}, display));
-    for (unsigned long id; ids >> id;) {
-        if (WindowName(display, id) == title) return true;
-    }
-    return false;
-}
 
 // The client area as the screen shows it: Wine draws the frame itself, so the
 // client starts where the black picture does, right and below the frame and
@@ -107,7 +87,7 @@ class WineComposeEndToEnd : public ::testing::Test {
         program = StartProgram(launcher, display);
         ASSERT_GT(program.pid, 0);
 
-        std::optional<unsigned long> id = WaitForWindow(display, kTitle, 60000);
+        std::optional<unsigned long> id = WaitForWindow(display, kMainWindowTitle, 60000);
         ASSERT_TRUE(id) << "no main window";
         std::optional<WindowGeometry> g = GetWindowGeometry(display, *id);
         ASSERT_TRUE(g);
@@ -117,7 +97,7 @@ class WineComposeEndToEnd : public ::testing::Test {
         std::optional<ClientArea> area;
         ASSERT_TRUE(WaitUntil(
             [&] {
-                QImage shot = Screenshot(display, ShotPath("wine-start.png"));
+                QImage shot = Screenshot(display, OutputPath("wine-start.png"));
                 area = shot.isNull() ? std::nullopt : FindClientArea(shot, window);
                 return area.has_value();
             },
@@ -141,7 +121,7 @@ class WineComposeEndToEnd : public ::testing::Test {
     void PlaceNode(const TypedNode& typed, bool wrongTextFirst) {
         const QPoint at = Screen(typed.x, typed.y);
         RightClick(display, at.x(), at.y());
-        std::optional<unsigned long> dialog = WaitForWindow(display, kDialogTitle, 20000);
+        std::optional<unsigned long> dialog = WaitForWindow(display, kValueDialogTitle, 20000);
         ASSERT_TRUE(dialog) << "no value dialog for the node at " << typed.x;
         std::optional<WindowGeometry> g = GetWindowGeometry(display, *dialog);
         ASSERT_TRUE(g);
@@ -154,12 +134,12 @@ class WineComposeEndToEnd : public ::testing::Test {
             ASSERT_TRUE(WaitForWindow(display, "Error", 20000)) << "no box for a wrong text";
             PressKey(display, "Return");
             ASSERT_TRUE(WaitUntil([&] { return !WindowShown(display, "Error"); }, 20000));
-            ASSERT_TRUE(WindowShown(display, kDialogTitle)) << "the dialog stays open";
+            ASSERT_TRUE(WindowShown(display, kValueDialogTitle)) << "the dialog stays open";
             // Backspaces, not Ctrl+A: only the edit of the common controls 6 knows that.
             for (int k = 0; k < 3; ++k) PressKey(display, "BackSpace");
         }
         Enter(typed.text);
-        ASSERT_TRUE(WaitUntil([&] { return !WindowShown(display, kDialogTitle); }, 20000))
+        ASSERT_TRUE(WaitUntil([&] { return !WindowShown(display, kValueDialogTitle); }, 20000))
             << "the dialog ends once a number is typed";
     }
 };
@@ -172,20 +152,20 @@ TEST_F(WineComposeEndToEnd, ComposedClientAreaEqualsOurLayersPicture) {
     QImage composed;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            composed = Screenshot(display, ShotPath("wine-composed.png"));
+            composed = Screenshot(display, OutputPath("wine-composed.png"));
             return !composed.isNull() && !IsBlack(composed.pixel(probe));
         },
         20000, 100))
         << "the picture appears after the command";
 
-    const std::string nodes = ShotPath("wine-nodes.txt");
+    const std::string nodes = OutputPath("wine-nodes.txt");
     std::ofstream(nodes) << [] {
         std::ostringstream lines;
         for (const TypedNode& typed : kNodes)
             lines << typed.x << " " << typed.y << " " << typed.text << "\n";
         return lines.str();
     }();
-    const std::string png = ShotPath("wine-batch.png");
+    const std::string png = OutputPath("wine-batch.png");
     std::filesystem::remove(png);
     RunTool({DALVENOR_RENDER_PATH, "--size",
              std::to_string(client.width) + "x" + std::to_string(client.height), "-o", png, nodes},
@@ -218,7 +198,7 @@ TEST_F(WineComposeEndToEnd, ComposedClientAreaEqualsOurLayersPicture) {
     const QRect around = QRect(rest.x() - 250, rest.y() - 150, 500, 300) & composed.rect();
     ASSERT_TRUE(WaitUntil(
         [&] {
-            const QImage tip = Screenshot(display, ShotPath("wine-tooltip.png"));
+            const QImage tip = Screenshot(display, OutputPath("wine-tooltip.png"));
             int changed = 0;
             for (int y = around.top(); !tip.isNull() && y <= around.bottom(); ++y)
                 for (int x = around.left(); x <= around.right(); ++x)
