@@ -1,6 +1,6 @@
 // The triangulation and the triangle list at 1,000, 10,000 and 100,000
 // distinct random integer points (coordinates 0 to 4,000) in arrays of the
-// capacities the design gives N nodes, beside CGAL's Delaunay_triangulation_2
+// capacities N nodes need (6N - 12 slots, 2N - 5 rows), beside CGAL's Delaunay_triangulation_2
 // on the same points: one at a time in the same order, each insertion hinted
 // with the face of the previous vertex, and its range insertion, which sorts
 // the points spatially first.

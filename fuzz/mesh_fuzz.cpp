@@ -2,7 +2,7 @@
 // small grid full of repeats, free 12-bit positions, shuffled lattices,
 // collinear runs): the status is the one the node set calls for, and the
 // structure, the table and the Delaunay property pass the independent checks
-// of the mesh tests, on storage of exactly the design's capacities.
+// of the mesh tests, on storage of exactly 6N - 12 slots and 2N - 5 rows.
 #include "fuzz/fuzz_input.h"
 #include "mesh/delaunay.h"
 #include "mesh/triangle_list.h"
@@ -67,7 +67,7 @@ Points DecodePoints(FuzzInput& in) {
     return p;
 }
 
-// The status the design gives a set: -1 below 3 nodes, -2 for collinear
+// The status a set must end with: -1 below 3 nodes, -2 for collinear
 // first nodes, else the earlier node that the first repeated position
 // repeats (inserted then counts the nodes before it), else 0.
 std::int32_t ExpectedStatus(const Points& p, std::int32_t& inserted) {

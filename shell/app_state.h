@@ -17,7 +17,7 @@ constexpr int kTriangleTableRows = 60;
 constexpr int kLevelCapacity = 7;
 constexpr int kTipTextLength = 100;
 
-// Field order follows the design's record; the renderer's and the
+// Fields in the record's fixed order; the renderer's and the
 // triangulation's working values are locals of their routines.
 struct AppState {
     WorldToDevice worldToDevice;

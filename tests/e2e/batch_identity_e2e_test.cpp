@@ -23,7 +23,7 @@ struct Node {
     const char* value; // as typed
 };
 
-// The nine nodes of the design's example, values typed in several forms.
+// The nine nodes of the example picture, values typed in several forms.
 const Node kNodes[] = {
     {40, 40, "10"},  {200, 25, "4.0"},    {360, 60, "-2"}, {120, 150, "7 volts"}, {280, 140, "0"},
     {60, 280, "-5"}, {200, 230, "0.3e1"}, {350, 290, "8"}, {190, 310, "-1."},

@@ -35,7 +35,7 @@ std::string Describe(const Points& points) {
     return text;
 }
 
-// The status the design gives a set: -2 for collinear first nodes, else the
+// The status a set must end with: -2 for collinear first nodes, else the
 // earlier node that the first repeated position repeats, else 0.
 std::int32_t ExpectedStatus(const Points& p, std::int32_t& inserted) {
     inserted = static_cast<std::int32_t>(p.size());

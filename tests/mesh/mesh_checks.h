@@ -1,4 +1,4 @@
-// Test support for the triangulation: storage sized as the design sizes it,
+// Test support for the triangulation: storage of exactly the needed capacity,
 // list reading, and checks of the structure, of the triangle table and of the
 // Delaunay property that do not rely on the code under test. Coordinates are
 // whole numbers, so every geometric check here is exact.
@@ -16,8 +16,8 @@ struct MeshPoint {
     std::int32_t y;
 };
 
-// Arrays for the given points with exactly the capacities the design gives N
-// nodes: N entries of adjLast, 6N - 12 slots, 2N - 5 rows. Not copyable: the
+// Arrays for the given points with exactly the capacities that N nodes
+// need: N entries of adjLast, 6N - 12 slots, 2N - 5 rows. Not copyable: the
 // views point into the vectors.
 struct MeshStore {
     explicit MeshStore(const std::vector<MeshPoint>& points);
@@ -55,7 +55,7 @@ testing::AssertionResult IsValidTriangulation(std::int32_t nodeCount, ArrayView<
                                               const Triangulation& mesh);
 
 // The table lists every triangle of a valid structure exactly once, in the
-// designed row order, and every neighbour entry names the row across that
+// row order of ListTriangles, and every neighbour entry names the row across that
 // side and is named back, or is 0 exactly on a hull side.
 testing::AssertionResult IsValidTriangleTable(std::int32_t nodeCount, const Triangulation& mesh,
                                               ArrayView<const TriangleRow> table,

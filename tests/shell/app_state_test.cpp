@@ -25,7 +25,7 @@ TEST(AppState, StartsZeroFilled) {
     EXPECT_EQ(appState.backBuffer, nullptr);
 }
 
-TEST(AppState, MappingIsStoredInItsDesignedOrder) {
+TEST(AppState, MappingIsStoredInItsFixedOrder) {
     EXPECT_LT(offsetof(WorldToDevice, yOffset), offsetof(WorldToDevice, yScale));
     EXPECT_LT(offsetof(WorldToDevice, yScale), offsetof(WorldToDevice, xOffset));
     EXPECT_LT(offsetof(WorldToDevice, xOffset), offsetof(WorldToDevice, xScale));
