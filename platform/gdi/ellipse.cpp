@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 namespace {
 
@@ -15,24 +16,30 @@ struct EllipseRow {
 // Far enough out that an empty row never widens a neighbour's inner part.
 constexpr EllipseRow kEmptyRow{std::int64_t{1} << 62, -(std::int64_t{1} << 62)};
 
-// All lengths doubled so that centres on half pixels stay integers.
+// All lengths doubled so that centres on half pixels stay integers. Int holds
+// p^2 q^2: 64 bits for boxes under 2^14 pixels a side, 128 bits beyond.
+template <typename Int>
 struct EllipseBox {
     std::int64_t centreX2;
     std::int64_t centreY2;
-    Int128 p;
-    Int128 q;
+    Int p;
+    Int q;
 };
 
 // A pixel is inside when its centre lies in the ellipse through the centres of
 // the box's edge pixels grown by a quarter pixel: with semi-axes p/4 and q/4,
 // p = 2 width - 1, q = 2 height - 1, and (ex, ey) twice the offset from the
 // centre, 4 ex^2 q^2 + 4 ey^2 p^2 <= p^2 q^2.
-EllipseRow FindEllipseRow(const EllipseBox& box, std::int64_t y) {
-    Int128 ey = Int128{2} * y - box.centreY2;
-    Int128 bound = box.p * box.p * (box.q * box.q - 4 * ey * ey);
+template <typename Int>
+EllipseRow FindEllipseRow(const EllipseBox<Int>& box, std::int64_t y) {
+    Int ey = Int{2} * y - box.centreY2;
+    Int bound = box.p * box.p * (box.q * box.q - 4 * ey * ey);
     if (bound < 0) return kEmptyRow;
-    Int128 unit = 4 * box.q * box.q;
-    auto ex = static_cast<Int128>(std::sqrt(static_cast<long double>(bound) / unit));
+    Int unit = 4 * box.q * box.q;
+    // A first guess only, corrected exactly below: double is close enough
+    // for 64-bit bounds, long double for 128-bit ones.
+    using Real = std::conditional_t<sizeof(Int) == sizeof(std::int64_t), double, long double>;
+    auto ex = static_cast<Int>(std::sqrt(static_cast<Real>(bound) / static_cast<Real>(unit)));
     while ((ex + 1) * (ex + 1) * unit <= bound) ++ex;
     while (ex > 0 && ex * ex * unit > bound) --ex;
     // ex has the parity of twice the centre.
@@ -42,11 +49,33 @@ EllipseRow FindEllipseRow(const EllipseBox& box, std::int64_t y) {
     return {(box.centreX2 - half) / 2, (box.centreX2 + half) / 2};
 }
 
+// The pen takes the pixels of the shape that have a row or column neighbour
+// outside it, the brush the rest.
+template <typename Int>
+void PaintEllipse(HDC__& dc, const EllipseBox<Int>& box, std::int64_t top, std::int64_t bottom) {
+    RowRange rows = ClipRows(dc);
+    std::int64_t first = std::max<std::int64_t>(top, rows.first);
+    std::int64_t end = std::min<std::int64_t>(bottom, rows.end);
+    for (std::int64_t y = first; y < end; ++y) {
+        EllipseRow row = FindEllipseRow(box, y);
+        EllipseRow above = FindEllipseRow(box, y - 1);
+        EllipseRow below = FindEllipseRow(box, y + 1);
+        std::int64_t innerLeft = std::max({row.left + 1, above.left, below.left});
+        std::int64_t innerRight = std::min({row.right - 1, above.right, below.right});
+        if (innerLeft > innerRight) {
+            FillClippedSpan(dc, y, row.left, row.right + 1, dc.pen->pixel);
+            continue;
+        }
+        if (!dc.brush->hollow) FillClippedSpan(dc, y, innerLeft, innerRight + 1, dc.brush->pixel);
+        FillClippedSpan(dc, y, row.left, innerLeft, dc.pen->pixel);
+        FillClippedSpan(dc, y, innerRight + 1, row.right + 1, dc.pen->pixel);
+    }
+}
+
 } // namespace
 
-// Inside x in [l, r - 1], y in [t, b - 1]: the pen takes the pixels of the
-// shape that have a row or column neighbour outside it, the brush the rest.
-// A box less than 2 pixels wide or high draws nothing.
+// Inside x in [l, r - 1], y in [t, b - 1]. A box less than 2 pixels wide or
+// high draws nothing.
 BOOL WINAPI Ellipse(HDC handle, int left, int top, int right, int bottom) {
     HDC__* dc = FindDC(handle);
     if (!dc) return FALSE;
@@ -57,25 +86,15 @@ BOOL WINAPI Ellipse(HDC handle, int left, int top, int right, int bottom) {
     // Beyond 2^30 pixels the exact test would overflow 128 bits.
     if (width >= (std::int64_t{1} << 30) || height >= (std::int64_t{1} << 30)) return FALSE;
     if (width < 2 || height < 2) return TRUE;
-    EllipseBox box{std::int64_t{left} + right - 1, std::int64_t{top} + bottom - 1, 2 * width - 1,
-                   2 * height - 1};
-    RowRange rows = ClipRows(*dc);
-    std::int64_t first = std::max<std::int64_t>(top, rows.first);
-    std::int64_t end = std::min<std::int64_t>(bottom, rows.end);
-    for (std::int64_t y = first; y < end; ++y) {
-        EllipseRow row = FindEllipseRow(box, y);
-        EllipseRow above = FindEllipseRow(box, y - 1);
-        EllipseRow below = FindEllipseRow(box, y + 1);
-        std::int64_t innerLeft = std::max({row.left + 1, above.left, below.left});
-        std::int64_t innerRight = std::min({row.right - 1, above.right, below.right});
-        if (innerLeft > innerRight) {
-            FillClippedSpan(*dc, y, row.left, row.right + 1, dc->pen->pixel);
-            continue;
-        }
-        if (!dc->brush->hollow)
-            FillClippedSpan(*dc, y, innerLeft, innerRight + 1, dc->brush->pixel);
-        FillClippedSpan(*dc, y, row.left, innerLeft, dc->pen->pixel);
-        FillClippedSpan(*dc, y, innerRight + 1, row.right + 1, dc->pen->pixel);
+    const std::int64_t centreX2 = std::int64_t{left} + right - 1;
+    const std::int64_t centreY2 = std::int64_t{top} + bottom - 1;
+    if (width < (std::int64_t{1} << 14) && height < (std::int64_t{1} << 14)) {
+        PaintEllipse(*dc,
+                     EllipseBox<std::int64_t>{centreX2, centreY2, 2 * width - 1, 2 * height - 1},
+                     top, bottom);
+    } else {
+        PaintEllipse(*dc, EllipseBox<Int128>{centreX2, centreY2, 2 * width - 1, 2 * height - 1},
+                     top, bottom);
     }
     return TRUE;
 }
