@@ -1,6 +1,7 @@
 // Costs of the drawing operations on a 400 by 400 surface, against a plain FillRect of it.
 #include "platform/gdi/gdi_surface.h"
 #include "platform/win32.h"
+#include "tests/gdi/gdi_testing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -8,32 +9,13 @@ namespace {
 
 constexpr int kSize = 400;
 
-struct Surface {
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ previous;
-};
-
-Surface CreateSurface() {
-    Surface surface{CreateCompatibleDC(nullptr), nullptr, nullptr};
-    surface.bitmap = CreateCompatibleBitmap(surface.dc, kSize, kSize);
-    surface.previous = SelectObject(surface.dc, surface.bitmap);
-    return surface;
-}
-
-void DeleteSurface(Surface& surface) {
-    SelectObject(surface.dc, surface.previous);
-    DeleteObject(surface.bitmap);
-    DeleteDC(surface.dc);
-}
-
-void KeepPixels(const Surface& surface) {
+void KeepPixels(const TestCanvas& surface) {
     benchmark::DoNotOptimize(GetBitmapPixels(surface.bitmap).pixels);
     benchmark::ClobberMemory();
 }
 
 void BM_FillRect(benchmark::State& state) {
-    Surface surface = CreateSurface();
+    TestCanvas surface = CreateTestCanvas(kSize, kSize);
     HBRUSH brush = CreateSolidBrush(0x336699);
     RECT all{0, 0, kSize, kSize};
     for (auto _ : state) {
@@ -41,13 +23,13 @@ void BM_FillRect(benchmark::State& state) {
         KeepPixels(surface);
     }
     DeleteObject(brush);
-    DeleteSurface(surface);
+    DeleteTestCanvas(surface);
 }
 BENCHMARK(BM_FillRect);
 
 // The whole surface as two triangles sharing a diagonal, three colours apart.
 void BM_GradientFill(benchmark::State& state) {
-    Surface surface = CreateSurface();
+    TestCanvas surface = CreateTestCanvas(kSize, kSize);
     TRIVERTEX quad[] = {{0, 0, 0xFF00, 0, 0, 0},
                         {kSize, 0, 0, 0xFF00, 0, 0},
                         {kSize, kSize, 0, 0, 0xFF00, 0},
@@ -57,13 +39,13 @@ void BM_GradientFill(benchmark::State& state) {
         GradientFill(surface.dc, quad, 4, triangles, 2, GRADIENT_FILL_TRIANGLE);
         KeepPixels(surface);
     }
-    DeleteSurface(surface);
+    DeleteTestCanvas(surface);
 }
 BENCHMARK(BM_GradientFill);
 
 // Vertices far outside, as the band fill may give, seen through a hexagonal clip region.
 void BM_GradientFillFarClipped(benchmark::State& state) {
-    Surface surface = CreateSurface();
+    TestCanvas surface = CreateTestCanvas(kSize, kSize);
     const POINT hexagon[] = {{20, 10}, {380, 10}, {395, 200}, {380, 390}, {20, 390}, {5, 200}};
     HRGN clip = CreatePolygonRgn(hexagon, 6, ALTERNATE);
     SelectClipRgn(surface.dc, clip);
@@ -77,14 +59,14 @@ void BM_GradientFillFarClipped(benchmark::State& state) {
         GradientFill(surface.dc, quad, 4, triangles, 2, GRADIENT_FILL_TRIANGLE);
         KeepPixels(surface);
     }
-    DeleteSurface(surface);
+    DeleteTestCanvas(surface);
 }
 BENCHMARK(BM_GradientFillFarClipped);
 
 // One band as the gradient band fill draws it: a hexagonal clip region around a
 // small triangle, two gradient triangles, and the clip released.
 void BM_ClippedBand(benchmark::State& state) {
-    Surface surface = CreateSurface();
+    TestCanvas surface = CreateTestCanvas(kSize, kSize);
     const POINT hexagon[] = {{99, 99}, {141, 99}, {141, 100}, {100, 141}, {99, 141}, {99, 140}};
     TRIVERTEX band[] = {{100, 90, 0xFF00, 0, 0, 0},
                         {150, 90, 0xFF00, 0, 0, 0},
@@ -99,14 +81,14 @@ void BM_ClippedBand(benchmark::State& state) {
         DeleteObject(clip);
         KeepPixels(surface);
     }
-    DeleteSurface(surface);
+    DeleteTestCanvas(surface);
 }
 BENCHMARK(BM_ClippedBand);
 
 // A triangle of a few pixels: the fixed cost of a gradient triangle, paid for
 // each of the many small ones of a composed picture.
 void BM_GradientFillSmallTriangle(benchmark::State& state) {
-    Surface surface = CreateSurface();
+    TestCanvas surface = CreateTestCanvas(kSize, kSize);
     TRIVERTEX corners[] = {
         {100, 100, 0xFF00, 0, 0, 0}, {103, 100, 0, 0xFF00, 0, 0}, {100, 102, 0, 0, 0xFF00, 0}};
     GRADIENT_TRIANGLE triangle{0, 1, 2};
@@ -114,12 +96,12 @@ void BM_GradientFillSmallTriangle(benchmark::State& state) {
         GradientFill(surface.dc, corners, 3, &triangle, 1, GRADIENT_FILL_TRIANGLE);
         KeepPixels(surface);
     }
-    DeleteSurface(surface);
+    DeleteTestCanvas(surface);
 }
 BENCHMARK(BM_GradientFillSmallTriangle);
 
 void BM_PolygonFill(benchmark::State& state) {
-    Surface surface = CreateSurface();
+    TestCanvas surface = CreateTestCanvas(kSize, kSize);
     HBRUSH brush = CreateSolidBrush(0x336699);
     HGDIOBJ previousBrush = SelectObject(surface.dc, brush);
     const POINT square[] = {{0, 0}, {kSize, 0}, {kSize, kSize}, {0, kSize}};
@@ -129,25 +111,25 @@ void BM_PolygonFill(benchmark::State& state) {
     }
     SelectObject(surface.dc, previousBrush);
     DeleteObject(brush);
-    DeleteSurface(surface);
+    DeleteTestCanvas(surface);
 }
 BENCHMARK(BM_PolygonFill);
 
 void BM_BitBlt(benchmark::State& state) {
-    Surface source = CreateSurface();
-    Surface dest = CreateSurface();
+    TestCanvas source = CreateTestCanvas(kSize, kSize);
+    TestCanvas dest = CreateTestCanvas(kSize, kSize);
     for (auto _ : state) {
         BitBlt(dest.dc, 0, 0, kSize, kSize, source.dc, 0, 0, SRCCOPY);
         KeepPixels(dest);
     }
-    DeleteSurface(dest);
-    DeleteSurface(source);
+    DeleteTestCanvas(dest);
+    DeleteTestCanvas(source);
 }
 BENCHMARK(BM_BitBlt);
 
 // A node's cross and marker: two pens, two lines each, one ellipse.
 void BM_NodeMarks(benchmark::State& state) {
-    Surface surface = CreateSurface();
+    TestCanvas surface = CreateTestCanvas(kSize, kSize);
     for (auto _ : state) {
         HGDIOBJ previous = SelectObject(surface.dc, CreatePen(PS_SOLID, 1, 0xF0F0F0));
         MoveToEx(surface.dc, 96, 50, nullptr);
@@ -161,19 +143,19 @@ void BM_NodeMarks(benchmark::State& state) {
         DeleteObject(SelectObject(surface.dc, previous));
         KeepPixels(surface);
     }
-    DeleteSurface(surface);
+    DeleteTestCanvas(surface);
 }
 BENCHMARK(BM_NodeMarks);
 
 // A long slanted band edge.
 void BM_LineTo(benchmark::State& state) {
-    Surface surface = CreateSurface();
+    TestCanvas surface = CreateTestCanvas(kSize, kSize);
     for (auto _ : state) {
         MoveToEx(surface.dc, 3, 17, nullptr);
         LineTo(surface.dc, 390, 301);
         KeepPixels(surface);
     }
-    DeleteSurface(surface);
+    DeleteTestCanvas(surface);
 }
 BENCHMARK(BM_LineTo);
 
