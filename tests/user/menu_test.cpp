@@ -33,15 +33,21 @@ void ClickOnMenuBar(const MenuWindow& m) {
     QTest::mouseClick(m.bar, Qt::LeftButton, {}, m.bar->actionGeometry(m.action).center());
 }
 
-TEST(Menu, GrayedItemShowsDisabledAndClickingItPostsNothing) {
-    MenuWindow m = CreateMenuWindow(MF_GRAYED);
-    EXPECT_EQ(m.action->text(), "Compose");
-    EXPECT_FALSE(m.action->isEnabled());
+// A message posted after the click is handled once the click's own would have
+// been: the command must not have come before it.
+void ExpectClickPostsNothing(const MenuWindow& m) {
     RecordedMessages().clear();
     ClickOnMenuBar(m);
     PostMessageA(m.t.window, WM_USER, 0, 0);
     ASSERT_TRUE(PumpUntil([] { return CountRecorded(WM_USER) == 1; }));
     EXPECT_EQ(CountRecorded(WM_COMMAND), 0);
+}
+
+TEST(Menu, GrayedItemShowsDisabledAndClickingItPostsNothing) {
+    MenuWindow m = CreateMenuWindow(MF_GRAYED);
+    EXPECT_EQ(m.action->text(), "Compose");
+    EXPECT_FALSE(m.action->isEnabled());
+    ExpectClickPostsNothing(m);
     DestroyWindow(m.t.window);
 }
 
@@ -64,11 +70,7 @@ TEST(Menu, EnabledItemPostsItsCommandWhenClicked) {
 TEST(Menu, DisabledWindowsMenuPostsNothing) {
     MenuWindow m = CreateMenuWindow(0);
     FindWindowRecord(m.t.window)->enabled = false;
-    RecordedMessages().clear();
-    ClickOnMenuBar(m);
-    PostMessageA(m.t.window, WM_USER, 0, 0);
-    ASSERT_TRUE(PumpUntil([] { return CountRecorded(WM_USER) == 1; }));
-    EXPECT_EQ(CountRecorded(WM_COMMAND), 0);
+    ExpectClickPostsNothing(m);
     DestroyWindow(m.t.window);
 }
 
