@@ -5,9 +5,9 @@
 
 #include "platform/gdi/gdi_surface.h"
 #include "platform/user/platform_main.h"
-#include "shell/app_state.h"
 #include "shell/compose.h"
 #include "shell/win_main.h"
+#include "state/app_state.h"
 
 #include <cstdio>
 

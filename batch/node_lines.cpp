@@ -2,7 +2,7 @@
 #include "batch/node_lines.h"
 
 #include "platform/text/free_format.h"
-#include "shell/app_state.h"
+#include "state/app_state.h"
 
 #include <charconv>
 #include <string_view>

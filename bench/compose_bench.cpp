@@ -5,8 +5,8 @@
 #include "batch/batch_render.h"
 #include "platform/gdi/gdi_surface.h"
 #include "platform/user/platform_main.h"
-#include "shell/app_state.h"
 #include "shell/compose.h"
+#include "state/app_state.h"
 
 #include <benchmark/benchmark.h>
 

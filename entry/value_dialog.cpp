@@ -4,7 +4,7 @@
 
 #include "common/words.h"
 #include "platform/text/free_format.h"
-#include "shell/app_state.h"
+#include "state/app_state.h"
 
 #include <algorithm>
 #include <string_view>

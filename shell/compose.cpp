@@ -7,8 +7,8 @@
 #include "mesh/delaunay.h"
 #include "mesh/triangle_list.h"
 #include "render/isoclines.h"
-#include "shell/app_state.h"
 #include "shell/node_marks.h"
+#include "state/app_state.h"
 
 namespace {
 

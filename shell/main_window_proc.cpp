@@ -4,10 +4,10 @@
 #include "shell/main_window.h"
 
 #include "common/words.h"
-#include "shell/app_state.h"
 #include "shell/compose.h"
 #include "shell/node_insertion.h"
 #include "shell/node_marks.h"
+#include "state/app_state.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 #include "common/words.h"
 #include "entry/dialog_template.h"
 #include "entry/value_dialog.h"
-#include "shell/app_state.h"
 #include "shell/main_window.h"
+#include "state/app_state.h"
 
 #include <cstdint>
 

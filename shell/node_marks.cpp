@@ -3,7 +3,7 @@
 #include "shell/node_marks.h"
 
 #include "common/words.h"
-#include "shell/app_state.h"
+#include "state/app_state.h"
 
 void DrawNodeCrosses(HDC dc, int count, ArrayView<const MeshVertex> vertices, COLORREF colour) {
     for (int i = 1; i <= count; ++i) {

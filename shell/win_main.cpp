@@ -2,8 +2,8 @@
 // run the message loop.
 #include "shell/win_main.h"
 
-#include "shell/app_state.h"
 #include "shell/main_window.h"
+#include "state/app_state.h"
 
 ATOM RegisterMainWindowClass(HINSTANCE instance) {
     // First: the window's creation message needs it.

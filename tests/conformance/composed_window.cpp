@@ -2,9 +2,9 @@
 #include "tests/conformance/composed_window.h"
 
 #include "common/words.h"
-#include "shell/app_state.h"
 #include "shell/compose.h"
 #include "shell/node_marks.h"
+#include "state/app_state.h"
 #include "tests/render/render_fixtures.h"
 
 void DrawComposedClient(HDC dc, std::span<const PlacedNode> nodes, int width, int height) {

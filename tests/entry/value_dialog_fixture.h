@@ -5,7 +5,7 @@
 
 #include "entry/dialog_template.h"
 #include "entry/value_dialog.h"
-#include "shell/app_state.h"
+#include "state/app_state.h"
 
 #include <gtest/gtest.h>
 

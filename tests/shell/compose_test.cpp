@@ -3,8 +3,8 @@
 // real dialog, the command chosen on the real menu bar.
 #include "platform/gdi/gdi_surface.h"
 #include "platform/user/window_registry.h"
-#include "shell/app_state.h"
 #include "shell/main_window.h"
+#include "state/app_state.h"
 #include "tests/shell/program_runner.h"
 #include "tests/support/modal_answer.h"
 #include "tests/support/pump.h"

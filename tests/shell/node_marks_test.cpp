@@ -3,8 +3,8 @@
 // they found them and no object behind.
 #include "common/words.h"
 #include "platform/gdi/gdi_surface.h"
-#include "shell/app_state.h"
 #include "shell/node_marks.h"
+#include "state/app_state.h"
 
 #include <gtest/gtest.h>
 

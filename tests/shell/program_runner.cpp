@@ -2,8 +2,8 @@
 #include "tests/shell/program_runner.h"
 
 #include "platform/user/window_registry.h"
-#include "shell/app_state.h"
 #include "shell/win_main.h"
+#include "state/app_state.h"
 #include "tests/support/pump.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
 // The one instance of the process-wide record.
-#include "shell/app_state.h"
+#include "state/app_state.h"
 
 AppState appState;
