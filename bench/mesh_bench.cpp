@@ -5,6 +5,7 @@
 // with the face of the previous vertex, and its range insertion, which sorts
 // the points spatially first.
 #include "mesh/delaunay.h"
+#include "mesh/spatial_triangulation.h"
 #include "mesh/triangle_list.h"
 
 #include <CGAL/Delaunay_triangulation_2.h>
@@ -39,31 +40,73 @@ const std::vector<std::pair<int, int>>& Points(int n) {
     return points;
 }
 
-void BM_DalvenorTriangulateAndList(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
+// Arrays of the capacities n nodes need, and the triangulation and the list
+// into them.
+struct Store {
+    explicit Store(int n)
+        : n(n), adjNode(AdjacencySlots(n)), adjNext(AdjacencySlots(n)), adjLast(n), order(n), orderedX(n),
+          orderedY(n), table(TriangleRows(n)) {
+        for (const auto& [px, py] : Points(n)) x.push_back(px), y.push_back(py);
+    }
+    Triangulation Mesh() {
+        return {{adjNode.data(), AdjacencySlots(n)},
+                {adjNext.data(), AdjacencySlots(n)},
+                {adjLast.data(), n},
+                0};
+    }
+    int n;
     std::vector<float> x, y;
-    for (const auto& [px, py] : Points(n)) x.push_back(px), y.push_back(py);
-    std::vector<std::int32_t> adjNode(AdjacencySlots(n)), adjNext(AdjacencySlots(n)), adjLast(n);
-    std::vector<TriangleRow> table(TriangleRows(n));
+    std::vector<std::int32_t> adjNode, adjNext, adjLast;
+    std::vector<std::uint64_t> order;
+    std::vector<float> orderedX, orderedY;
+    std::vector<TriangleRow> table;
+};
+
+template <typename Triangulate>
+void RunTriangulateAndList(benchmark::State& state, Triangulate triangulate) {
+    Store store(static_cast<int>(state.range(0)));
+    const int n = store.n;
     std::int32_t triangles = 0;
     for (auto _ : state) {
-        Triangulation mesh{{adjNode.data(), AdjacencySlots(n)},
-                           {adjNext.data(), AdjacencySlots(n)},
-                           {adjLast.data(), n},
-                           0};
+        Triangulation mesh = store.Mesh();
         float swapTolerance = 0;
         std::int32_t status = 0;
-        TriangulateNodes(n, {x.data(), n}, {y.data(), n}, mesh, swapTolerance, status);
-        if (status == 0) ListTriangles(n, mesh, triangles, {table.data(), TriangleRows(n)}, status);
+        triangulate(store, mesh, swapTolerance, status);
+        if (status == 0)
+            ListTriangles(n, mesh, triangles, {store.table.data(), TriangleRows(n)}, status);
         if (status != 0) state.SkipWithError("the triangulation or the list failed");
-        benchmark::DoNotOptimize(table.data());
+        benchmark::DoNotOptimize(store.table.data());
     }
     state.counters["triangles"] = triangles;
+}
+
+// In index order the walks cross the mesh: at 1,000,000 points this takes
+// minutes, so it stops at 100,000.
+void BM_DalvenorTriangulateAndList(benchmark::State& state) {
+    RunTriangulateAndList(state, [](Store& s, Triangulation& mesh, float& tolerance,
+                                    std::int32_t& status) {
+        TriangulateNodes(s.n, {s.x.data(), s.n}, {s.y.data(), s.n}, mesh, tolerance, status);
+    });
 }
 BENCHMARK(BM_DalvenorTriangulateAndList)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_DalvenorSpatialTriangulateAndList(benchmark::State& state) {
+    RunTriangulateAndList(state, [](Store& s, Triangulation& mesh, float& tolerance,
+                                    std::int32_t& status) {
+        TriangulateNodesInSpatialOrder(s.n, {s.x.data(), s.n}, {s.y.data(), s.n},
+                                       {{s.order.data(), s.n}, {s.orderedX.data(), s.n}, {s.orderedY.data(), s.n}},
+                                       mesh, tolerance, status);
+    });
+}
+BENCHMARK(BM_DalvenorSpatialTriangulateAndList)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 
 void BM_CgalHintedInsertion(benchmark::State& state) {
@@ -99,6 +142,11 @@ void BM_CgalRangeInsertion(benchmark::State& state) {
     }
     state.counters["triangles"] = static_cast<double>(faces);
 }
-BENCHMARK(BM_CgalRangeInsertion)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CgalRangeInsertion)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
