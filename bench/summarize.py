@@ -6,13 +6,42 @@ compose and paint against the back buffer's copy, the triangulation against CGAL
   summarize.py --compose-ns COMPOSE_JSON   # the compose median in nanoseconds
 """
 import json
+import math
 import sys
 
 
-def medians(path):
+def aggregates(path, name):
     runs = json.load(open(path))["benchmarks"]
     return {r["run_name"]: r["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6}[r["time_unit"]]
-            for r in runs if r.get("aggregate_name") == "median"}
+            for r in runs if r.get("aggregate_name") == name}
+
+
+def medians(path):
+    return aggregates(path, "median")
+
+
+def print_mesh(path):
+    """Each entry against CGAL's range insertion, with the spread of the
+    repetitions and the growth from the size before (exponent of n; n log n
+    gives about 1.1 over a factor of ten here)."""
+    median, spread = medians(path), aggregates(path, "stddev")
+    entries = (("BM_DalvenorSpatialTriangulateAndList", "spatial order + list"),
+               ("BM_DalvenorTriangulateAndList", "index order + list"),
+               ("BM_CgalHintedInsertion", "CGAL one at a time"),
+               ("BM_CgalRangeInsertion", "CGAL range"))
+    for n in (1000, 10000, 100000, 1000000):
+        ranged = median.get(f"BM_CgalRangeInsertion/{n}")
+        for name, label in entries:
+            run = f"{name}/{n}"
+            if run not in median:
+                continue
+            line = f"{n:>8} points, {label}: {median[run] / 1e6:.2f} ms +- {spread[run] / 1e6:.2f}"
+            if ranged and name != "BM_CgalRangeInsertion":
+                line += f", {median[run] / ranged:.2f} x CGAL range"
+            before = f"{name}/{n // 10}"
+            if before in median:
+                line += f", growth n^{math.log10(median[run] / median[before]):.2f}"
+            print(line)
 
 
 def main():
@@ -26,15 +55,7 @@ def main():
         print(f"{label}: {compose[name] / 1e3:.1f} us median, {compose[name] / floor:.1f} x the floor")
     print(f"compose target: under 200 us and within 15 x the floor")
     if len(sys.argv) > 2:
-        mesh = medians(sys.argv[2])
-        for n in (1000, 10000, 100000):
-            ours = mesh[f"BM_DalvenorTriangulateAndList/{n}"]
-            hinted = mesh[f"BM_CgalHintedInsertion/{n}"]
-            ranged = mesh[f"BM_CgalRangeInsertion/{n}"]
-            print(f"{n} points: triangulation + list {ours / 1e6:.2f} ms; CGAL one at a time "
-                  f"{hinted / 1e6:.2f} ms (ratio {ours / hinted:.2f}); CGAL range "
-                  f"{ranged / 1e6:.2f} ms (ratio {ours / ranged:.2f})")
-
+        print_mesh(sys.argv[2])
 
 if __name__ == "__main__":
     main()

@@ -32,13 +32,16 @@ std::uint32_t HilbertPlace(std::uint32_t x, std::uint32_t y) {
 
 // Renames the nodes of the structure built under places in the order back to
 // their own indices: every entry, then adjLast, permuted in place along its
-// cycles (the order's top bit marks the places done).
+// cycles. The places on the curve are no longer needed: the order's top bit
+// then marks the places done.
 void RenameToNodeIndices(std::int32_t nodeCount, ArrayView<std::uint64_t> order,
                          Triangulation& mesh) {
     for (std::int32_t s = 1; s < mesh.adjFree; ++s) {
         const std::int32_t e = mesh.adjNode[s], node = NodeOfOrderEntry(order[std::abs(e)]);
         mesh.adjNode[s] = e < 0 ? -node : node;
     }
+    for (std::int32_t place = 1; place <= nodeCount; ++place)
+        order[place] = static_cast<std::uint32_t>(NodeOfOrderEntry(order[place]));
     for (std::int32_t start = 1; start <= nodeCount; ++start) {
         if (order[start] & kMoved) continue;
         // adjLast[place] moves to adjLast[node of place]; the entry there moves on.
