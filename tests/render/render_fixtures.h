@@ -5,6 +5,7 @@
 #include "platform/gdi/bitmap_pixels.h"
 #include "platform/win32.h"
 #include "render/render_types.h"
+#include "render/world_to_device.h"
 #include "tests/gdi/gdi_testing.h"
 
 #include <cstdint>
