@@ -5,7 +5,7 @@
 // outside the benchmark library instead, in RunComposes and RunPaints, whose
 // instructions scripts/bench counts under callgrind.
 #include "batch/batch_render.h"
-#include "platform/gdi/gdi_surface.h"
+#include "platform/gdi/bitmap_pixels.h"
 #include "platform/user/platform_main.h"
 #include "shell/compose.h"
 #include "state/app_state.h"

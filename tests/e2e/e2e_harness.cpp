@@ -1,9 +1,13 @@
 // The end-to-end harness: processes with posix_spawn, tools read through
-// pipes, the close request through Xlib.
+// pipes, the close request through Xlib, texts on screen told by their ink.
 #include "tests/e2e/e2e_harness.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -18,12 +22,20 @@ extern char** environ;
 
 namespace {
 
-std::vector<std::string> EnvironmentWithDisplay(const std::string& display) {
+// The test's environment with each named variable set, or removed when its
+// value is nullopt.
+std::vector<std::string> EnvironmentWith(const EnvironmentChanges& changes) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool changed = false;
+        for (const auto& change : changes) changed = changed || change.first == name;
+        if (!changed) env.push_back(entry);
     }
-    env.push_back("DISPLAY=" + display);
+    for (const auto& [name, value] : changes) {
+        if (value) env.push_back(name + "=" + *value);
+    }
     return env;
 }
 
@@ -34,9 +46,9 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     return p;
 }
 
-pid_t Spawn(std::vector<std::string> argv, const std::string& display,
+pid_t Spawn(std::vector<std::string> argv, const EnvironmentChanges& changes,
             posix_spawn_file_actions_t* actions) {
-    std::vector<std::string> env = EnvironmentWithDisplay(display);
+    std::vector<std::string> env = EnvironmentWith(changes);
     std::vector<char*> args = Pointers(argv);
     std::vector<char*> envp = Pointers(env);
     pid_t pid = -1;
@@ -54,7 +66,7 @@ std::optional<XServer> StartXvfb(int width, int height) {
     XServer server;
     server.pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten",
                         "tcp", "-screen", "0", screen},
-                       "", nullptr);
+                       {{"DISPLAY", ""}}, nullptr);
     close(fds[1]);
     std::string number;
     char c;
@@ -76,7 +88,18 @@ void StopXvfb(XServer& server) {
 }
 
 Program StartProgram(const std::string& path, const std::string& display) {
-    return {Spawn({path}, display, nullptr)};
+    return {Spawn({path}, {{"DISPLAY", display}}, nullptr)};
+}
+
+Program StartProgramLogged(const std::string& path, const EnvironmentChanges& changes,
+                           const std::string& errorPath) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const pid_t pid = Spawn({path}, changes, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    return {pid};
 }
 
 std::optional<int> WaitForExit(Program& program, int timeoutMs) {
@@ -107,7 +130,7 @@ std::string RunTool(const std::vector<std::string>& argv, const std::string& dis
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    pid_t pid = Spawn(argv, display, &actions);
+    pid_t pid = Spawn(argv, {{"DISPLAY", display}}, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     std::string out;
@@ -234,4 +257,60 @@ QImage Screenshot(const std::string& display, const std::string& path) {
 
 bool IsBlack(QRgb pixel) {
     return (pixel & 0xFFFFFF) == 0;
+}
+
+bool IsInk(QRgb pixel) {
+    return qGray(pixel) < 110;
+}
+
+QImage InkMask(const QImage& image, QRect area) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (IsInk(image.pixel(x, y))) box |= QRect(x, y, 1, 1);
+        }
+    }
+    QImage mask(box.size(), QImage::Format_Mono);
+    mask.fill(0);
+    for (int y = 0; y < box.height(); ++y) {
+        for (int x = 0; x < box.width(); ++x)
+            mask.setPixel(x, y, IsInk(image.pixel(box.x() + x, box.y() + y)));
+    }
+    return mask;
+}
+
+QImage RenderedInk(const QString& text, QRgb face) {
+    QFontMetrics metrics(QGuiApplication::font());
+    QImage image(metrics.horizontalAdvance(text) + 8, metrics.height() + 8, QImage::Format_RGB32);
+    image.fill(face);
+    QPainter painter(&image);
+    painter.setFont(QGuiApplication::font());
+    painter.setPen(Qt::black);
+    painter.drawText(4, 4 + metrics.ascent(), text);
+    painter.end();
+    return InkMask(image, image.rect());
+}
+
+int Differences(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height() + b.width() * b.height();
+    int d = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) d += a.pixelIndex(x, y) != b.pixelIndex(x, y);
+    }
+    return d;
+}
+
+int FewestInkDifferences(const QImage& screen, QRect area, const QImage& ink) {
+    int fewest = ink.width() * ink.height();
+    for (int top = area.top(); top + ink.height() <= area.bottom() + 1; ++top) {
+        for (int left = area.left(); left + ink.width() <= area.right() + 1; ++left) {
+            int d = 0;
+            for (int y = 0; y < ink.height() && d < fewest; ++y) {
+                for (int x = 0; x < ink.width(); ++x)
+                    d += (ink.pixelIndex(x, y) != 0) != IsInk(screen.pixel(left + x, top + y));
+            }
+            fewest = std::min(fewest, d);
+        }
+    }
+    return fewest;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 // The program's own window titles.
@@ -30,6 +31,13 @@ struct Program {
 };
 
 Program StartProgram(const std::string& path, const std::string& display);
+
+// Environment variables to set, each with its value, or to remove (nullopt).
+using EnvironmentChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
+// Starts the program in the test's environment with these changes, its
+// standard error written to the file at errorPath.
+Program StartProgramLogged(const std::string& path, const EnvironmentChanges& changes,
+                           const std::string& errorPath);
 // The exit code, or nullopt when the process has not ended within the time
 // (or ended by a signal).
 std::optional<int> WaitForExit(Program& program, int timeoutMs);
@@ -81,6 +89,19 @@ void ClickMenuCommand(const std::string& display, const WindowGeometry& window, 
 bool RequestClose(const std::string& display, unsigned long window);
 
 bool IsBlack(QRgb pixel);
+
+// Text pixels: darker than the faces of bars and boxes.
+bool IsInk(QRgb pixel);
+// The ink of an area as a mono mask, cropped to its bounding box.
+QImage InkMask(const QImage& image, QRect area);
+// The ink of text as Qt draws it on this X server with the default font,
+// black on face: the program's labels and boxes draw the same glyphs.
+QImage RenderedInk(const QString& text, QRgb face);
+// Mask pixels that differ; every pixel of both when the sizes differ.
+int Differences(const QImage& a, const QImage& b);
+// The fewest mask pixels that differ from the ink of the screen under ink,
+// over every place of ink inside area: near 0 where area shows that text.
+int FewestInkDifferences(const QImage& screen, QRect area, const QImage& ink);
 
 // Saves the whole screen as PNG at path and returns it (null on failure).
 QImage Screenshot(const std::string& display, const std::string& path);

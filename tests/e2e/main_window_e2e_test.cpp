@@ -1,15 +1,13 @@
 // The real program under Xvfb: the window's title, place and size, the black
 // client area, the status text, the grayed command, and the exit code 0 when
-// the window is closed.
+// the window is closed; without a display, one line and the exit code 1.
 #include "tests/e2e/e2e_harness.h"
 
 #include <gtest/gtest.h>
 
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QPainter>
-
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 const XServer& TestXServer();
 
@@ -17,50 +15,6 @@ namespace {
 
 const char* const kStatusText = "Use right mouse button to insert the point";
 constexpr int kSizeGripWidth = 20;
-
-bool IsInk(QRgb pixel) {
-    return qGray(pixel) < 110;
-}
-
-// Text pixels of an area, cropped to their bounding box.
-QImage InkMask(const QImage& image, QRect area) {
-    QRect box;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (IsInk(image.pixel(x, y))) box |= QRect(x, y, 1, 1);
-        }
-    }
-    QImage mask(box.size(), QImage::Format_Mono);
-    mask.fill(0);
-    for (int y = 0; y < box.height(); ++y) {
-        for (int x = 0; x < box.width(); ++x)
-            mask.setPixel(x, y, IsInk(image.pixel(box.x() + x, box.y() + y)));
-    }
-    return mask;
-}
-
-// The text as Qt draws it on this X server with the default font, black on
-// the bar's face: the program's label draws the same glyphs.
-QImage RenderedInk(const QString& text, QRgb face) {
-    QFontMetrics metrics(QGuiApplication::font());
-    QImage image(metrics.horizontalAdvance(text) + 8, metrics.height() + 8, QImage::Format_RGB32);
-    image.fill(face);
-    QPainter painter(&image);
-    painter.setFont(QGuiApplication::font());
-    painter.setPen(Qt::black);
-    painter.drawText(4, 4 + metrics.ascent(), text);
-    painter.end();
-    return InkMask(image, image.rect());
-}
-
-int Differences(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return a.width() * a.height() + b.width() * b.height();
-    int d = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) d += a.pixelIndex(x, y) != b.pixelIndex(x, y);
-    }
-    return d;
-}
 
 TEST(MainWindowEndToEnd, ShowsTheWindowAndEndsWithZeroWhenClosed) {
     const std::string& display = TestXServer().display;
@@ -120,6 +74,47 @@ TEST(MainWindowEndToEnd, ShowsTheWindowAndEndsWithZeroWhenClosed) {
               start.copy(g->x, clientTop, g->width, statusTop - clientTop));
     ASSERT_TRUE(RequestClose(display, *window));
     EXPECT_EQ(WaitForExit(program.process, 20000), std::optional<int>(0));
+}
+
+// A display number that no X server holds: each server keeps a lock file
+// and a socket under /tmp while it runs.
+std::string AbsentDisplay() {
+    for (int n = 900;; ++n) {
+        const std::string number = std::to_string(n);
+        if (!std::filesystem::exists("/tmp/.X" + number + "-lock") &&
+            !std::filesystem::exists("/tmp/.X11-unix/X" + number))
+            return ":" + number;
+    }
+}
+
+TEST(MainWindowEndToEnd, WithoutADisplaySaysSoInOneLineAndEndsWithOne) {
+    const std::string absent = AbsentDisplay();
+    const std::string unset = "dalvenor: cannot open a display: DISPLAY is not set; the program "
+                              "needs an X or Wayland session\n";
+    const struct {
+        std::optional<std::string> display;
+        std::string message;
+    } cases[] = {
+        {std::nullopt, unset},
+        {"", unset},
+        {absent, "dalvenor: cannot open the display \"" + absent +
+                     "\" that DISPLAY names; the program needs an X or Wayland session\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string log = OutputPath("no-display.txt");
+        // Qt left to choose its platform, as in a user's shell.
+        RunningProgram program{StartProgramLogged(DALVENOR_PROGRAM_PATH,
+                                                  {{"DISPLAY", c.display},
+                                                   {"WAYLAND_DISPLAY", std::nullopt},
+                                                   {"QT_QPA_PLATFORM", std::nullopt}},
+                                                  log)};
+        ASSERT_GT(program.process.pid, 0);
+        EXPECT_EQ(WaitForExit(program.process, 20000), std::optional<int>(1))
+            << "DISPLAY " << c.display.value_or("unset");
+        std::ostringstream shown;
+        shown << std::ifstream(log).rdbuf();
+        EXPECT_EQ(shown.str(), c.message);
+    }
 }
 
 } // namespace
