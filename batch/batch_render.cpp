@@ -25,7 +25,8 @@ void PrintTriangles() {
 // the back buffer with the overlay on top.
 std::string ComposeAndWrite(HWND window, const BatchJob& job) {
     PlaceNodes(job.nodes);
-    if (ComposeMesh(window) != 0) return kTriangulationErrorText;
+    if (const std::int32_t status = ComposeMesh(window); status != 0)
+        return DescribeTriangulationFailure(status, job.nodes);
     UpdateWindow(window);
 
     const HDC dc = GetDC(window);
