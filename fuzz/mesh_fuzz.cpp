@@ -29,10 +29,6 @@ void Require(bool condition, const char* what) {
     Require(condition ? testing::AssertionSuccess() : testing::AssertionFailure(), what);
 }
 
-std::int64_t Cross(MeshPoint a, MeshPoint b, MeshPoint c) {
-    return std::int64_t{b.x - a.x} * (c.y - a.y) - std::int64_t{c.x - a.x} * (b.y - a.y);
-}
-
 Points DecodePoints(FuzzInput& in) {
     const int mode = TakeByte(in) % 4;
     const int n = TakeByte(in) % (kMaxNodes + 1);
@@ -67,32 +63,15 @@ Points DecodePoints(FuzzInput& in) {
     return p;
 }
 
-// The status a set must end with: -1 below 3 nodes, -2 for collinear
-// first nodes, else the earlier node that the first repeated position
-// repeats (inserted then counts the nodes before it), else 0.
-std::int32_t ExpectedStatus(const Points& p, std::int32_t& inserted) {
-    inserted = static_cast<std::int32_t>(p.size());
-    if (p.size() < 3) return -1;
-    if (Cross(p[0], p[1], p[2]) == 0) return -2;
-    for (std::size_t k = 3; k < p.size(); ++k)
-        for (std::size_t j = 0; j < k; ++j)
-            if (p[k].x == p[j].x && p[k].y == p[j].y) {
-                inserted = static_cast<std::int32_t>(k);
-                return static_cast<std::int32_t>(j + 1);
-            }
-    return 0;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in{data, size};
     const Points points = DecodePoints(in);
-    std::int32_t inserted = 0;
-    const std::int32_t expected = ExpectedStatus(points, inserted);
+    const auto [expected, inserted] = ExpectTriangulation(points);
     MeshStore s(points);
     Require(s.Triangulate() == expected, "TriangulateNodes' status");
-    if (expected < 0) return 0;
+    if (inserted == 0) return 0;
 
     Require(IsValidTriangulation(inserted, s.X(), s.Y(), s.mesh), "structure");
     Require(s.List(inserted) == 0, "ListTriangles' status");

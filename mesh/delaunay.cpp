@@ -1,4 +1,5 @@
-// TriangulateNodes and InsertNode with its swap loop.
+// TriangulateNodes, its first triangle, and the insertion of one node with
+// its swap loop.
 #include "mesh/delaunay.h"
 
 #include "mesh/diagonal_swap.h"
@@ -20,22 +21,6 @@ float ComputeSwapTolerance() {
         t = static_cast<float>(1.0 + eps);
     } while (t > 1);
     return static_cast<float>(20.0 * eps);
-}
-
-// The counterclockwise triangle (a, b, c) of nodes 1, 2, 3: node n keeps its
-// two neighbours, the next corner and the previous one negated, in slots
-// 2n - 1 and 2n.
-void StartTriangulation(std::int32_t a, std::int32_t b, std::int32_t c, Triangulation& mesh) {
-    const std::int32_t corners[5] = {a, b, c, a, b};
-    for (std::int32_t i = 0; i < 3; ++i) {
-        const std::int32_t n = corners[i], s = 2 * n - 1;
-        mesh.adjNode[s] = corners[i + 1];
-        mesh.adjNode[s + 1] = -corners[i + 2];
-        mesh.adjNext[s] = s + 1;
-        mesh.adjNext[s + 1] = s;
-        mesh.adjLast[n] = s + 1;
-    }
-    mesh.adjFree = 7;
 }
 
 // Restores the Delaunay property around the new node k by testing the edge
@@ -67,13 +52,37 @@ void SwapAroundNode(std::int32_t k, ArrayView<const float> nodeX, ArrayView<cons
 
 } // namespace
 
-void InsertNode(float x, float y, std::int32_t startNode, std::int32_t& nodeCount,
-                ArrayView<float> nodeX, ArrayView<float> nodeY, Triangulation& mesh,
-                float swapTolerance, std::int32_t& status) {
-    if (nodeCount < 3 || startNode < 1 || startNode > nodeCount) {
-        status = -1;
-        return;
+void StartTriangulation(std::int32_t a, std::int32_t b, std::int32_t c,
+                        ArrayView<const float> nodeX, ArrayView<const float> nodeY,
+                        Triangulation& mesh) {
+    // c strictly right of a -> b: the counterclockwise order is a, c, b.
+    const bool reversed = !IsLeftOf(nodeX[a], nodeY[a], nodeX[b], nodeY[b], nodeX[c], nodeY[c]);
+    const std::int32_t corners[3] = {a, b, c};
+    for (std::int32_t i = 0; i < 3; ++i) {
+        const std::int32_t after = corners[(i + 1) % 3], before = corners[(i + 2) % 3];
+        const std::int32_t s = 2 * i + 1;
+        mesh.adjNode[s] = reversed ? before : after;
+        mesh.adjNode[s + 1] = -(reversed ? after : before);
+        mesh.adjNext[s] = s + 1;
+        mesh.adjNext[s + 1] = s;
+        mesh.adjLast[corners[i]] = s + 1;
     }
+    mesh.adjFree = 7;
+}
+
+std::int32_t FindThirdStartNode(std::int32_t nodeCount, ArrayView<const float> nodeX,
+                                ArrayView<const float> nodeY) {
+    const auto isLeftOf = [&](std::int32_t a, std::int32_t b, std::int32_t p) {
+        return IsLeftOf(nodeX[a], nodeY[a], nodeX[b], nodeY[b], nodeX[p], nodeY[p]);
+    };
+    for (std::int32_t m = 3; m <= nodeCount; ++m)
+        if (!isLeftOf(1, 2, m) || !isLeftOf(2, 1, m)) return m;
+    return 0;
+}
+
+void JoinNode(std::int32_t k, float x, float y, std::int32_t startNode, ArrayView<float> nodeX,
+              ArrayView<float> nodeY, Triangulation& mesh, float swapTolerance,
+              std::int32_t& status) {
     const PointLocation at = LocatePoint(startNode, x, y, nodeX, nodeY, mesh);
     if (at.i1 == 0) {
         status = -2;
@@ -90,7 +99,6 @@ void InsertNode(float x, float y, std::int32_t startNode, std::int32_t& nodeCoun
         }
     }
     status = 0;
-    const std::int32_t k = ++nodeCount;
     nodeX[k] = x;
     nodeY[k] = y;
     if (at.i3 == 0)
@@ -100,6 +108,17 @@ void InsertNode(float x, float y, std::int32_t startNode, std::int32_t& nodeCoun
     SwapAroundNode(k, nodeX, nodeY, mesh, swapTolerance);
 }
 
+void InsertNode(float x, float y, std::int32_t startNode, std::int32_t& nodeCount,
+                ArrayView<float> nodeX, ArrayView<float> nodeY, Triangulation& mesh,
+                float swapTolerance, std::int32_t& status) {
+    if (nodeCount < 3 || startNode < 1 || startNode > nodeCount) {
+        status = -1;
+        return;
+    }
+    JoinNode(nodeCount + 1, x, y, startNode, nodeX, nodeY, mesh, swapTolerance, status);
+    if (status == 0) ++nodeCount;
+}
+
 void TriangulateNodes(std::int32_t nodeCount, ArrayView<float> nodeX, ArrayView<float> nodeY,
                       Triangulation& mesh, float& swapTolerance, std::int32_t& status) {
     if (nodeCount < 3) {
@@ -107,20 +126,26 @@ void TriangulateNodes(std::int32_t nodeCount, ArrayView<float> nodeX, ArrayView<
         return;
     }
     swapTolerance = ComputeSwapTolerance();
-    const auto isLeftOf = [&](std::int32_t a, std::int32_t b, std::int32_t p) {
-        return IsLeftOf(nodeX[a], nodeY[a], nodeX[b], nodeY[b], nodeX[p], nodeY[p]);
-    };
-    if (!isLeftOf(1, 2, 3)) {
-        StartTriangulation(1, 3, 2, mesh);
-    } else if (isLeftOf(2, 1, 3)) {
+    // Node 2 on node 1 spans no line: it is the first duplicate, not a
+    // collinear set.
+    if (nodeX[2] == nodeX[1] && nodeY[2] == nodeY[1]) {
+        status = 1;
+        return;
+    }
+    const std::int32_t third = FindThirdStartNode(nodeCount, nodeX, nodeY);
+    if (third == 0) {
         status = -2;
         return;
-    } else {
-        StartTriangulation(1, 2, 3, mesh);
     }
+    StartTriangulation(1, 2, third, nodeX, nodeY, mesh);
+    // The nodes that were skipped lie on the line 1-2 and follow the third
+    // start node; each search starts at the node inserted just before, where
+    // the walk is short when consecutive nodes lie close together.
     status = 0;
-    for (std::int32_t k = 4; k <= nodeCount && status == 0; ++k) {
-        std::int32_t inserted = k - 1;
-        InsertNode(nodeX[k], nodeY[k], k - 1, inserted, nodeX, nodeY, mesh, swapTolerance, status);
+    std::int32_t previous = third;
+    for (std::int32_t k = 3; k <= nodeCount && status == 0; ++k) {
+        if (k == third) continue;
+        JoinNode(k, nodeX[k], nodeY[k], previous, nodeX, nodeY, mesh, swapTolerance, status);
+        previous = k;
     }
 }

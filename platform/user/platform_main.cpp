@@ -3,11 +3,61 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
 char moduleImage;
+
+// A message that Qt gave while the application was being made, kept with
+// copies of its context's texts.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString text;
+};
+
+std::vector<HeldMessage> heldMessages;
+std::string programName;
+
+// Qt ends a process whose platform cannot start (no display) with a fatal
+// message and an abort. Until the application stands, its messages wait, so
+// that such a start says one line of its own and exits with 1.
+void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        heldMessages.push_back(
+            {type, context.file, context.function, context.category, context.line, text});
+        return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        std::fprintf(stderr,
+                     "%s: cannot open a display: DISPLAY is not set; the program needs an X or "
+                     "Wayland session\n",
+                     programName.c_str());
+    } else {
+        std::fprintf(stderr,
+                     "%s: cannot open the display \"%s\" that DISPLAY names; the program needs "
+                     "an X or Wayland session\n",
+                     programName.c_str(), display);
+    }
+    // The half-made application cannot be taken down in order.
+    std::_Exit(1);
+}
+
+void ReleaseStartMessages(QtMessageHandler previous) {
+    qInstallMessageHandler(previous);
+    for (const HeldMessage& m : heldMessages) {
+        const QMessageLogContext context(m.file.constData(), m.line, m.function.constData(),
+                                         m.category.constData());
+        qt_message_output(m.type, context, m.text);
+    }
+    heldMessages.clear();
+}
 
 } // namespace
 
@@ -20,7 +70,11 @@ int RunWinMain(int argc, char** argv, WinMainRoutine winMain) {
     if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     }
+    const std::string path = argc > 0 ? argv[0] : "dalvenor";
+    programName = path.substr(path.find_last_of('/') + 1);
+    const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
     QApplication application(argc, argv);
+    ReleaseStartMessages(previous);
     // Windows close through their window procedure, never by Qt's own choice.
     QApplication::setQuitOnLastWindowClosed(false);
     std::string commandLine;

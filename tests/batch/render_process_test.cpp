@@ -69,6 +69,16 @@ TEST_F(RenderProcess, WritesTheClientAreaAndTheTriangleTable) {
     EXPECT_NE(image.pixel(100, 40), qRgb(0, 0, 0)) << "a filled triangle";
 }
 
+TEST_F(RenderProcess, NodesOnOneLineUntilTheFourthStillCompose) {
+    const ProcessResult run =
+        Render("10 10 1\n20 20 2\n30 30 3\n300 40 4\n", "--triangles -o " + png.string());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "1 4 2 2 0 0\n2 4 3 0 0 1\n");
+    const QImage image(QString::fromStdString(png.string()));
+    EXPECT_NE(image.pixel(150, 26), qRgb(0, 0, 0)) << "inside the triangle 1, 4, 2";
+}
+
 TEST_F(RenderProcess, RefusalsGiveTheirMessageAndWriteNoFile) {
     const struct {
         const char* nodes;

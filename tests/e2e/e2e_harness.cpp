@@ -18,12 +18,20 @@ extern char** environ;
 
 namespace {
 
-std::vector<std::string> EnvironmentWithDisplay(const std::string& display) {
+// The test's environment with each named variable set, or removed when its
+// value is nullopt.
+std::vector<std::string> EnvironmentWith(const EnvironmentChanges& changes) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool changed = false;
+        for (const auto& change : changes) changed = changed || change.first == name;
+        if (!changed) env.push_back(entry);
     }
-    env.push_back("DISPLAY=" + display);
+    for (const auto& [name, value] : changes) {
+        if (value) env.push_back(name + "=" + *value);
+    }
     return env;
 }
 
@@ -34,9 +42,9 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     return p;
 }
 
-pid_t Spawn(std::vector<std::string> argv, const std::string& display,
+pid_t Spawn(std::vector<std::string> argv, const EnvironmentChanges& changes,
             posix_spawn_file_actions_t* actions) {
-    std::vector<std::string> env = EnvironmentWithDisplay(display);
+    std::vector<std::string> env = EnvironmentWith(changes);
     std::vector<char*> args = Pointers(argv);
     std::vector<char*> envp = Pointers(env);
     pid_t pid = -1;
@@ -54,7 +62,7 @@ std::optional<XServer> StartXvfb(int width, int height) {
     XServer server;
     server.pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten",
                         "tcp", "-screen", "0", screen},
-                       "", nullptr);
+                       {{"DISPLAY", ""}}, nullptr);
     close(fds[1]);
     std::string number;
     char c;
@@ -76,7 +84,18 @@ void StopXvfb(XServer& server) {
 }
 
 Program StartProgram(const std::string& path, const std::string& display) {
-    return {Spawn({path}, display, nullptr)};
+    return {Spawn({path}, {{"DISPLAY", display}}, nullptr)};
+}
+
+Program StartProgramLogged(const std::string& path, const EnvironmentChanges& changes,
+                           const std::string& errorPath) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const pid_t pid = Spawn({path}, changes, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    return {pid};
 }
 
 std::optional<int> WaitForExit(Program& program, int timeoutMs) {
@@ -107,7 +126,7 @@ std::string RunTool(const std::vector<std::string>& argv, const std::string& dis
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    pid_t pid = Spawn(argv, display, &actions);
+    pid_t pid = Spawn(argv, {{"DISPLAY", display}}, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     std::string out;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 // The program's own window titles.
@@ -30,6 +31,13 @@ struct Program {
 };
 
 Program StartProgram(const std::string& path, const std::string& display);
+
+// Environment variables to set, each with its value, or to remove (nullopt).
+using EnvironmentChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
+// Starts the program in the test's environment with these changes, its
+// standard error written to the file at errorPath.
+Program StartProgramLogged(const std::string& path, const EnvironmentChanges& changes,
+                           const std::string& errorPath);
 // The exit code, or nullopt when the process has not ended within the time
 // (or ended by a signal).
 std::optional<int> WaitForExit(Program& program, int timeoutMs);

@@ -1,6 +1,6 @@
 // The real program under Xvfb: the window's title, place and size, the black
 // client area, the status text, the grayed command, and the exit code 0 when
-// the window is closed.
+// the window is closed; without a display, one line and the exit code 1.
 #include "tests/e2e/e2e_harness.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <QPainter>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 const XServer& TestXServer();
 
@@ -120,6 +122,47 @@ TEST(MainWindowEndToEnd, ShowsTheWindowAndEndsWithZeroWhenClosed) {
               start.copy(g->x, clientTop, g->width, statusTop - clientTop));
     ASSERT_TRUE(RequestClose(display, *window));
     EXPECT_EQ(WaitForExit(program.process, 20000), std::optional<int>(0));
+}
+
+// A display number that no X server holds: each server keeps a lock file
+// and a socket under /tmp while it runs.
+std::string AbsentDisplay() {
+    for (int n = 900;; ++n) {
+        const std::string number = std::to_string(n);
+        if (!std::filesystem::exists("/tmp/.X" + number + "-lock") &&
+            !std::filesystem::exists("/tmp/.X11-unix/X" + number))
+            return ":" + number;
+    }
+}
+
+TEST(MainWindowEndToEnd, WithoutADisplaySaysSoInOneLineAndEndsWithOne) {
+    const std::string absent = AbsentDisplay();
+    const std::string unset = "dalvenor: cannot open a display: DISPLAY is not set; the program "
+                              "needs an X or Wayland session\n";
+    const struct {
+        std::optional<std::string> display;
+        std::string message;
+    } cases[] = {
+        {std::nullopt, unset},
+        {"", unset},
+        {absent, "dalvenor: cannot open the display \"" + absent +
+                     "\" that DISPLAY names; the program needs an X or Wayland session\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string log = OutputPath("no-display.txt");
+        // Qt left to choose its platform, as in a user's shell.
+        RunningProgram program{StartProgramLogged(DALVENOR_PROGRAM_PATH,
+                                                  {{"DISPLAY", c.display},
+                                                   {"WAYLAND_DISPLAY", std::nullopt},
+                                                   {"QT_QPA_PLATFORM", std::nullopt}},
+                                                  log)};
+        ASSERT_GT(program.process.pid, 0);
+        EXPECT_EQ(WaitForExit(program.process, 20000), std::optional<int>(1))
+            << "DISPLAY " << c.display.value_or("unset");
+        std::ostringstream shown;
+        shown << std::ifstream(log).rdbuf();
+        EXPECT_EQ(shown.str(), c.message);
+    }
 }
 
 } // namespace

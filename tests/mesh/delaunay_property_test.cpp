@@ -20,43 +20,17 @@ namespace {
 
 using Points = std::vector<MeshPoint>;
 
-std::int64_t Cross(MeshPoint a, MeshPoint b, MeshPoint c) {
-    return std::int64_t{b.x - a.x} * (c.y - a.y) - std::int64_t{c.x - a.x} * (b.y - a.y);
-}
-
 std::int32_t Below(std::mt19937& rng, std::int32_t n) {
     return static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(n));
 }
 
-std::string Describe(const Points& points) {
-    std::string text;
-    for (const MeshPoint& p : points)
-        text += "{" + std::to_string(p.x) + ", " + std::to_string(p.y) + "}, ";
-    return text;
-}
-
-// The status a set must end with: -2 for collinear first nodes, else the
-// earlier node that the first repeated position repeats, else 0.
-std::int32_t ExpectedStatus(const Points& p, std::int32_t& inserted) {
-    inserted = static_cast<std::int32_t>(p.size());
-    if (Cross(p[0], p[1], p[2]) == 0) return -2;
-    for (std::size_t k = 1; k < p.size(); ++k)
-        for (std::size_t j = 0; j < k; ++j)
-            if (p[k].x == p[j].x && p[k].y == p[j].y) {
-                inserted = static_cast<std::int32_t>(k);
-                return static_cast<std::int32_t>(j + 1);
-            }
-    return 0;
-}
-
 // Triangulates, lists and checks one set; returns whether all checks passed.
 bool CheckSet(const Points& points, bool requirePositiveAreas) {
-    std::int32_t inserted = 0;
-    const std::int32_t expected = ExpectedStatus(points, inserted);
+    const auto [expected, inserted] = ExpectTriangulation(points);
     MeshStore s(points);
     const std::int32_t status = s.Triangulate();
     EXPECT_EQ(status, expected);
-    if (status != expected || status == -2) return status == expected;
+    if (status != expected || inserted == 0) return status == expected;
     bool ok = true;
     const auto check = [&](testing::AssertionResult r) {
         EXPECT_TRUE(r);
@@ -177,6 +151,23 @@ Points CollinearRun(std::mt19937& rng) {
     return p;
 }
 
+// Nodes 1 and 2, then a run on their line (between them, beyond either end,
+// some repeated), then nodes anywhere, now and then on the line again.
+Points OnTheLineOfTheFirstTwo(std::mt19937& rng) {
+    const MeshPoint a{Below(rng, 200), Below(rng, 200)};
+    const MeshPoint step{Below(rng, 7) - 3, Below(rng, 7) - 3};
+    const auto onLine = [&] {
+        const std::int32_t t = Below(rng, 25) - 8;
+        return MeshPoint{a.x + t * step.x, a.y + t * step.y};
+    };
+    Points p{a, {a.x + 8 * step.x, a.y + 8 * step.y}};
+    const std::int32_t run = Below(rng, 12), n = 3 + run + Below(rng, 16);
+    while (static_cast<std::int32_t>(p.size()) < 2 + run) p.push_back(onLine());
+    while (static_cast<std::int32_t>(p.size()) < n)
+        p.push_back(Below(rng, 4) == 0 ? onLine() : MeshPoint{Below(rng, 400), Below(rng, 351)});
+    return p;
+}
+
 // Integer points on circles around one centre, with the centre now and then.
 Points Cocircular(std::mt19937& rng) {
     static const std::int32_t radii[] = {5, 25, 65};
@@ -232,9 +223,13 @@ TEST(DelaunayProperty, ShuffledLargeLattice) {
 TEST(DelaunayProperty, DegenerateSmallSets) {
     using Family = Points (*)(std::mt19937&);
     const std::pair<const char*, Family> families[] = {
-        {"small lattice", SmallLattice}, {"shuffled lattice", ShuffledLattice},
-        {"on edge lines", OnEdgeLines},  {"collinear run", CollinearRun},
-        {"cocircular", Cocircular},      {"on lines through nodes", OnLinesThroughNodes},
+        {"small lattice", SmallLattice},
+        {"shuffled lattice", ShuffledLattice},
+        {"on edge lines", OnEdgeLines},
+        {"collinear run", CollinearRun},
+        {"cocircular", Cocircular},
+        {"on lines through nodes", OnLinesThroughNodes},
+        {"on the line of the first two", OnTheLineOfTheFirstTwo},
     };
     std::mt19937 rng(3);
     for (const auto& [name, make] : families) {

@@ -35,17 +35,105 @@ TEST(TriangulateNodes, RefusesFewerThanThreeNodesWritingNothing) {
     EXPECT_EQ(s.mesh.adjFree, 99);
 }
 
-TEST(TriangulateNodes, RefusesCollinearFirstNodesEvenWhenLaterOnesWouldDo) {
-    for (const auto& nodes : {std::vector<MeshPoint>{{10, 10}, {20, 20}, {30, 30}},
-                              std::vector<MeshPoint>{{10, 10}, {20, 20}, {30, 30}, {0, 50}},
-                              std::vector<MeshPoint>{{10, 10}, {10, 10}, {0, 50}, {5, 0}}}) {
-        MeshStore s(nodes);
+TEST(TriangulateNodes, RefusesOnlyNodesAllOnOneLineOrNode2OnNode1) {
+    struct Case {
+        std::vector<MeshPoint> nodes;
+        std::int32_t status;
+    } cases[] = {
+        {{{10, 10}, {20, 20}, {30, 30}}, -2},
+        {{{10, 10}, {20, 20}, {30, 30}, {0, 0}, {15, 15}, {40, 40}}, -2},
+        {{{10, 10}, {20, 20}, {20, 20}, {10, 10}}, -2}, // repeats on the line too
+        {{{10, 10}, {10, 10}, {20, 20}}, 1},
+        {{{10, 10}, {10, 10}, {0, 50}, {5, 0}}, 1}, // node 2 spans no line with node 1
+    };
+    for (const Case& c : cases) {
+        MeshStore s(c.nodes);
         std::fill(s.adjNode.begin(), s.adjNode.end(), 55);
         s.mesh.adjFree = 99;
-        EXPECT_EQ(s.Triangulate(), -2) << nodes.size();
+        EXPECT_EQ(s.Triangulate(), c.status) << Describe(c.nodes);
         EXPECT_EQ(s.swapTolerance, 1.1920928955078125e-06f);
         EXPECT_EQ(s.mesh.adjFree, 99);
         EXPECT_EQ(s.adjNode, std::vector<std::int32_t>(s.adjNode.size(), 55));
+    }
+}
+
+TEST(TriangulateNodes, NodesOnTheLineOfNodes1And2FollowTheFirstNodeOffIt) {
+    // Nodes 3..m-1 lie on the line 1-2: between the two, beyond either end.
+    const std::vector<MeshPoint> sets[] = {
+        {{0, 0}, {40, 0}, {20, 0}, {10, 30}},
+        {{50, 100}, {150, 100}, {250, 100}, {150, 250}, {300, 300}},
+        {{100, 100}, {200, 100}, {50, 100}, {150, 200}, {150, 20}},
+        {{100, 100},
+         {200, 100},
+         {150, 100},
+         {300, 100},
+         {0, 100},
+         {120, 100},
+         {150, 250},
+         {150, 20},
+         {160, 100}},
+        {{10, 10}, {10, 50}, {10, 30}, {10, 90}, {60, 40}, {-20, 70}},
+    };
+    for (const auto& nodes : sets) {
+        SCOPED_TRACE(Describe(nodes));
+        MeshStore s(nodes);
+        ASSERT_EQ(s.Triangulate(), 0);
+        ExpectValid(s, s.nodeCount);
+        EXPECT_TRUE(IsDelaunay(nodes, s.Table(), s.triangleCount));
+
+        // The same steps as the design's plain index order over the nodes
+        // renumbered 1, 2, m, 3, ..., m - 1, m + 1, ...: equal slots, with
+        // the entries mapped back to the original numbers.
+        std::int32_t m = 3;
+        while (Cross(nodes[0], nodes[1], nodes[m - 1]) == 0) ++m;
+        std::vector<std::int32_t> original{0, 1, 2, m};
+        for (std::int32_t k = 3; k <= s.nodeCount; ++k)
+            if (k != m) original.push_back(k);
+        std::vector<MeshPoint> renumbered;
+        for (std::size_t i = 1; i < original.size(); ++i)
+            renumbered.push_back(nodes[original[i] - 1]);
+        MeshStore plain(renumbered);
+        ASSERT_EQ(plain.Triangulate(), 0);
+        ASSERT_EQ(s.mesh.adjFree, plain.mesh.adjFree);
+        for (std::int32_t slot = 1; slot < s.mesh.adjFree; ++slot) {
+            const std::int32_t e = plain.mesh.adjNode[slot];
+            EXPECT_EQ(s.mesh.adjNode[slot], e < 0 ? -original[-e] : original[e]) << slot;
+            EXPECT_EQ(s.mesh.adjNext[slot], plain.mesh.adjNext[slot]) << slot;
+        }
+        for (std::int32_t i = 1; i <= s.nodeCount; ++i)
+            EXPECT_EQ(s.mesh.adjLast[original[i]], plain.mesh.adjLast[i]) << i;
+    }
+}
+
+TEST(TriangulateNodes, RepeatsAmongNodesOnTheLineOfNodes1And2) {
+    // Node 3 repeats node 1 before the first triangle's third node: the
+    // structure holds the triangle 1, 2, 4.
+    MeshStore early({{0, 0}, {40, 0}, {0, 0}, {10, 30}});
+    EXPECT_EQ(early.Triangulate(), 1);
+    EXPECT_EQ(early.mesh.adjFree, 7);
+    EXPECT_EQ(NeighbourList(early.mesh, 1), (List{2, -4}));
+    EXPECT_EQ(NeighbourList(early.mesh, 4), (List{1, -2}));
+
+    // Node 4 repeats node 3, which joined the triangle 1, 2, 5 on its edge 1-2.
+    MeshStore skipped({{0, 0}, {40, 0}, {20, 0}, {20, 0}, {10, 30}});
+    EXPECT_EQ(skipped.Triangulate(), 3);
+    EXPECT_EQ(skipped.mesh.adjFree, 13);
+    EXPECT_EQ(NeighbourList(skipped.mesh, 3), (List{1, 2, 5}));
+
+    // Repeats after the first triangle leave the triangulation of the nodes
+    // before them.
+    struct Case {
+        std::vector<MeshPoint> nodes;
+        std::int32_t status;
+    } later[] = {
+        {{{0, 0}, {40, 0}, {20, 0}, {10, 30}, {20, 0}}, 3},
+        {{{0, 0}, {40, 0}, {60, 0}, {10, 30}, {40, 0}}, 2},
+        {{{0, 0}, {40, 0}, {60, 0}, {10, 30}, {5, 5}, {60, 0}}, 3},
+    };
+    for (const Case& c : later) {
+        MeshStore s(c.nodes);
+        EXPECT_EQ(s.Triangulate(), c.status) << Describe(c.nodes);
+        ExpectValid(s, s.nodeCount - 1);
     }
 }
 

@@ -68,7 +68,35 @@ std::vector<std::vector<std::int32_t>> ReadLists(std::int32_t n, const Triangula
     return lists;
 }
 
+bool SamePosition(MeshPoint a, MeshPoint b) {
+    return a.x == b.x && a.y == b.y;
+}
+
 } // namespace
+
+std::string Describe(const std::vector<MeshPoint>& points) {
+    std::string text;
+    for (const MeshPoint& p : points)
+        text += "{" + std::to_string(p.x) + ", " + std::to_string(p.y) + "}, ";
+    return text;
+}
+
+std::int64_t Cross(MeshPoint a, MeshPoint b, MeshPoint c) {
+    return std::int64_t{b.x - a.x} * (c.y - a.y) - std::int64_t{c.x - a.x} * (b.y - a.y);
+}
+
+TriangulationOutcome ExpectTriangulation(const std::vector<MeshPoint>& p) {
+    const std::int32_t n = static_cast<std::int32_t>(p.size());
+    if (n < 3) return {-1, 0};
+    if (SamePosition(p[0], p[1])) return {1, 0};
+    std::int32_t third = 3;
+    while (third <= n && Cross(p[0], p[1], p[third - 1]) == 0) ++third;
+    if (third > n) return {-2, 0};
+    for (std::int32_t k = 3; k <= n; ++k)
+        for (std::int32_t j = 1; j < k; ++j)
+            if (SamePosition(p[k - 1], p[j - 1])) return {j, k > third ? k - 1 : 0};
+    return {0, n};
+}
 
 MeshStore::MeshStore(const std::vector<MeshPoint>& points)
     : nodeCount(static_cast<std::int32_t>(points.size())), nodeX(points.size()),

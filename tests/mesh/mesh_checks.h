@@ -9,12 +9,31 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct MeshPoint {
     std::int32_t x;
     std::int32_t y;
 };
+
+// The points as C++ initialisers, for failure messages.
+std::string Describe(const std::vector<MeshPoint>& points);
+
+// Twice the signed area of (a, b, c), positive counterclockwise.
+std::int64_t Cross(MeshPoint a, MeshPoint b, MeshPoint c);
+
+// What TriangulateNodes must report for a set, found by brute force: status
+// -1 below 3 nodes, 1 when node 2 repeats node 1, -2 when all nodes lie on
+// one line, else the earlier node that the first repeated position repeats,
+// else 0. completeNodes counts the leading nodes that the structure then
+// holds as a whole triangulation: all of them on success, those before the
+// repeat when it comes after the first triangle, 0 otherwise.
+struct TriangulationOutcome {
+    std::int32_t status;
+    std::int32_t completeNodes;
+};
+TriangulationOutcome ExpectTriangulation(const std::vector<MeshPoint>& points);
 
 // Arrays for the given points with exactly the capacities that N nodes
 // need: N entries of adjLast, 6N - 12 slots, 2N - 5 rows. Not copyable: the
