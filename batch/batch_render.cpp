@@ -3,7 +3,7 @@
 // that the picture is the window's, pixel for pixel.
 #include "batch/batch_render.h"
 
-#include "platform/gdi/gdi_surface.h"
+#include "platform/gdi/bitmap_png.h"
 #include "shell/client_area.h"
 #include "shell/compose.h"
 #include "shell/node_marks.h"

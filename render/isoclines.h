@@ -5,6 +5,7 @@
 #include "common/one_based.h"
 #include "platform/win32.h"
 #include "render/render_types.h"
+#include "render/world_to_device.h"
 
 // Matches the value of a solid triangle against the levels.
 constexpr float kLevelTolerance = 1.0e-6f;

@@ -1,5 +1,5 @@
 // The world-to-device mapping and the rounding rule of every device pixel.
-#include "render/render_types.h"
+#include "render/world_to_device.h"
 
 #include <cmath>
 

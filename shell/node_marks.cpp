@@ -3,6 +3,7 @@
 #include "shell/node_marks.h"
 
 #include "common/words.h"
+#include "render/world_to_device.h"
 #include "state/app_state.h"
 
 void DrawNodeCrosses(HDC dc, int count, ArrayView<const MeshVertex> vertices, COLORREF colour) {

@@ -3,7 +3,7 @@
 // is dropped.
 #include "platform/user/window_widgets.h"
 
-#include "platform/gdi/gdi_surface.h"
+#include "platform/gdi/bitmap_pixels.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window_registry.h"
 
@@ -33,11 +33,6 @@ WPARAM KeyState(const QMouseEvent* event) {
     return state;
 }
 
-bool InputAllowed(HWND window) {
-    const WindowRecord* w = FindWindowRecord(window);
-    return w != nullptr && AcceptsInput(*w);
-}
-
 } // namespace
 
 LPARAM PackPoint(int x, int y) {
@@ -61,7 +56,7 @@ void ClientWidget::paintEvent(QPaintEvent*) {
 }
 
 void ClientWidget::PostMouse(UINT message, QMouseEvent* event) {
-    if (!InputAllowed(window_)) return;
+    if (!AcceptsInput(window_)) return;
     QPoint at = event->position().toPoint();
     PostToQueue(window_, message, KeyState(event), PackPoint(at.x(), at.y()));
 }
@@ -111,7 +106,7 @@ void FrameWidget::resizeEvent(QResizeEvent*) {
 void FrameWidget::closeEvent(QCloseEvent* event) {
     // The window procedure decides: DefWindowProcA destroys the window.
     event->ignore();
-    if (InputAllowed(window_)) PostToQueue(window_, WM_CLOSE, 0, 0);
+    if (AcceptsInput(window_)) PostToQueue(window_, WM_CLOSE, 0, 0);
 }
 
 void FrameWidget::changeEvent(QEvent* event) {

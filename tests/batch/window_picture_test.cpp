@@ -2,7 +2,7 @@
 // Qt's offscreen platform: for each node set the window composes through its
 // menu command and paints; the drawing core alone must leave the same pixels.
 #include "batch/batch_render.h"
-#include "platform/gdi/gdi_surface.h"
+#include "platform/gdi/bitmap_pixels.h"
 #include "shell/client_area.h"
 #include "shell/main_window.h"
 #include "state/app_state.h"

@@ -1,4 +1,4 @@
-#include "render/render_types.h"
+#include "render/world_to_device.h"
 
 #include <gtest/gtest.h>
 
