@@ -13,7 +13,7 @@ struct BatchNode {
     std::int32_t x;
     std::int32_t y;
     float value;
-    int line; // counted from 1
+    int line = 0; // the input line it was read from, counted from 1
 };
 
 // A UTF-8 byte-order mark at the start is skipped. Blank lines and lines
