@@ -27,12 +27,6 @@ QAction* ComposeAction(HWND w) {
     return FindClientWidget(w)->window()->findChild<QMenuBar*>()->actions()[0];
 }
 
-std::vector<std::uint32_t> BackBufferPixels() {
-    BitmapPixels p =
-        GetBitmapPixels(static_cast<HBITMAP>(GetCurrentObject(appState.backBuffer, OBJ_BITMAP)));
-    return {p.pixels, p.pixels + p.width * p.height};
-}
-
 // Right-clicks at a client point and types value into the dialog that opens;
 // returns the dialog's outer top-left corner in screen coordinates.
 QPoint PlaceNode(HWND w, int x, int y, const QString& value) {
