@@ -3,7 +3,7 @@
 // picture is the window's, pixel for pixel.
 #include "batch/batch_render.h"
 
-#include "platform/gdi/gdi_surface.h"
+#include "platform/gdi/bitmap_png.h"
 #include "platform/user/platform_main.h"
 #include "shell/compose.h"
 #include "shell/win_main.h"

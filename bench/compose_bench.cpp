@@ -3,7 +3,7 @@
 // the whole back buffer. scripts/bench reports compose and paint as ratios
 // to that floor.
 #include "batch/batch_render.h"
-#include "platform/gdi/gdi_surface.h"
+#include "platform/gdi/bitmap_pixels.h"
 #include "platform/user/platform_main.h"
 #include "shell/compose.h"
 #include "state/app_state.h"

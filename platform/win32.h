@@ -315,29 +315,47 @@ constexpr DWORD ERROR_INVALID_FLAGS = 1004;
 constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
 
 // ---- GDI32 and MSIMG32 (gdi/) -------------------------------------------------------------------
-
+// gdi/device_context.cpp
 HDC WINAPI CreateCompatibleDC(HDC dc);
-HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height);
 HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
 HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type);
-BOOL WINAPI DeleteObject(HGDIOBJ object);
 BOOL WINAPI DeleteDC(HDC dc);
-HGDIOBJ WINAPI GetStockObject(int index);
-HPEN WINAPI CreatePen(int style, int width, COLORREF colour);
-HBRUSH WINAPI CreateSolidBrush(COLORREF colour);
-int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int WINAPI SetPolyFillMode(HDC dc, int mode);
 int WINAPI GetPolyFillMode(HDC dc);
+
+// gdi/object_creation.cpp
+HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height);
+HPEN WINAPI CreatePen(int style, int width, COLORREF colour);
+HBRUSH WINAPI CreateSolidBrush(COLORREF colour);
+
+// gdi/gdi_objects.cpp
+BOOL WINAPI DeleteObject(HGDIOBJ object);
+HGDIOBJ WINAPI GetStockObject(int index);
+
+// gdi/fill_rect.cpp
+int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+
+// gdi/polygon.cpp
 BOOL WINAPI Polygon(HDC dc, const POINT* points, int count);
+
+// gdi/ellipse.cpp
 BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom);
+
+// gdi/lines.cpp
 BOOL WINAPI MoveToEx(HDC dc, int x, int y, POINT* previous);
 BOOL WINAPI LineTo(HDC dc, int x, int y);
+
+// gdi/regions.cpp
 HRGN WINAPI CreatePolygonRgn(const POINT* points, int count, int mode);
 HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom);
 int WINAPI SelectClipRgn(HDC dc, HRGN region);
 int WINAPI GetClipRgn(HDC dc, HRGN region);
+
+// gdi/gradient_fill.cpp
 BOOL WINAPI GradientFill(HDC dc, TRIVERTEX* vertices, ULONG vertexCount, void* mesh,
                          ULONG meshCount, ULONG mode);
+
+// gdi/pixel_transfer.cpp
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
                    int sourceY, DWORD rop);
 COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF colour);
@@ -420,9 +438,12 @@ HWND WINAPI CreateStatusWindowA(LONG style, LPCSTR text, HWND parent, UINT id);
 
 // ---- KERNEL32 (kernel/) -------------------------------------------------------------------------
 
+// kernel/code_page.cpp
 UINT WINAPI GetACP();
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCCH text, int length, LPWSTR output,
                                int capacity);
+
+// kernel/last_error.cpp
 DWORD WINAPI GetLastError();
 void WINAPI SetLastError(DWORD error);
 

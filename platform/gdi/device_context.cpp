@@ -1,5 +1,7 @@
 // Device contexts: memory and surface DCs, the objects selected into them and
 // the polygon fill mode.
+#include "platform/gdi/device_context.h"
+
 #include "platform/gdi/gdi_objects.h"
 
 #include <new>

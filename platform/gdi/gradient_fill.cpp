@@ -1,5 +1,7 @@
 // GradientFill in triangle mode.
+#include "platform/gdi/exact_arithmetic.h"
 #include "platform/gdi/polygon_scan.h"
+#include "platform/gdi/span_painting.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // is dropped.
 #include "platform/user/window_widgets.h"
 
-#include "platform/gdi/gdi_surface.h"
+#include "platform/gdi/bitmap_pixels.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window_registry.h"
 

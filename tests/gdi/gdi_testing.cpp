@@ -1,5 +1,6 @@
 // Canvas, pixel map and object tally helpers for the drawing tests.
 #include "tests/gdi/gdi_testing.h"
+#include "platform/gdi/bitmap_pixels.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // pixel maps of a bitmap's region as text, and tallies of GDI objects.
 #pragma once
 
-#include "platform/gdi/gdi_surface.h"
+#include "platform/gdi/object_counts.h"
 #include "platform/win32.h"
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 // Object accounting and selection: counts of created objects, stock objects,
 // deletion while selected, and what SelectObject returns.
 #include "common/words.h"
+#include "platform/gdi/bitmap_pixels.h"
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/object_counts.h"
 #include "tests/gdi/gdi_testing.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "render/isoclines.h"
 
 #include "common/words.h"
+#include "platform/gdi/bitmap_png.h"
 #include "render_fixtures.h"
 #include "scene30.h"
 

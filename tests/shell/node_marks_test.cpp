@@ -2,7 +2,7 @@
 // and the rule that they leave the DC's pen (and the outline its brush) as
 // they found them and no object behind.
 #include "common/words.h"
-#include "platform/gdi/gdi_surface.h"
+#include "platform/gdi/object_counts.h"
 #include "shell/node_marks.h"
 #include "state/app_state.h"
 #include "tests/gdi/gdi_testing.h"
