@@ -2,7 +2,6 @@
 // a pixel comparison that names the differences.
 #pragma once
 
-#include "platform/gdi/bitmap_pixels.h"
 #include "platform/win32.h"
 #include "render/render_types.h"
 #include "render/world_to_device.h"

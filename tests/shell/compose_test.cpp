@@ -1,7 +1,6 @@
 // Node insertion and the compose command in the real program on Qt's
 // offscreen platform: right clicks through Qt input, values typed into the
 // real dialog, the command chosen on the real menu bar.
-#include "platform/gdi/bitmap_pixels.h"
 #include "platform/gdi/object_counts.h"
 #include "platform/user/window_registry.h"
 #include "shell/main_window.h"

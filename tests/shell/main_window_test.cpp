@@ -2,7 +2,6 @@
 // WinMain: creation, painting with the overlay, commands, minimise and
 // restore, closing.
 #include "common/words.h"
-#include "platform/gdi/bitmap_pixels.h"
 #include "platform/user/window_registry.h"
 #include "shell/main_window.h"
 #include "shell/node_marks.h"

@@ -1,7 +1,7 @@
 // The harness that runs WinMain under a test script.
 #include "tests/shell/program_runner.h"
 
-#include "platform/gdi/gdi_surface.h"
+#include "platform/gdi/bitmap_pixels.h"
 #include "platform/user/window_registry.h"
 #include "shell/win_main.h"
 #include "state/app_state.h"
