@@ -91,6 +91,14 @@ void Paint(HWND hwnd) {
     EndPaint(hwnd, &paint);
 }
 
+// Paint copies the back buffer over the client area, so erasing first would
+// only be painted over; a client area grown past the buffer is erased as usual.
+bool BackBufferCoversClient(HWND hwnd) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    return client.right <= appState.clientRect.right && client.bottom <= appState.clientRect.bottom;
+}
+
 // The control does not watch the window itself: it sees the mouse only here.
 void RelayToTooltip(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     MSG relayed{hwnd, WM_MOUSEMOVE, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
@@ -118,6 +126,9 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         return 0;
     case WM_SIZE:
         return 0;
+    case WM_ERASEBKGND:
+        if (BackBufferCoversClient(hwnd)) return 1;
+        return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_PAINT:
         Paint(hwnd);
         return 0;

@@ -2,7 +2,8 @@
 // five nodes, each value is typed into the real dialog (a wrong text first,
 // answered by its box), the command turns enabled at the third node, and the
 // composed picture shows the band colours, crosses, markers and outline; a
-// node's balloon appears when the mouse rests on it.
+// node's balloon appears when the mouse rests on it. A right click on a node
+// is answered by a warning box that names it, and adds no node.
 #include "tests/e2e/e2e_harness.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ int CountDifferences(const QImage& a, const QImage& b, QRect area) {
 int CountInk(const QImage& image, QRect area) {
     int ink = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) ink += qGray(image.pixel(x, y)) < 110;
+        for (int x = area.left(); x <= area.right(); ++x) ink += IsInk(image.pixel(x, y));
     }
     return ink;
 }
@@ -129,6 +130,42 @@ class ComposeEndToEnd : public ::testing::Test {
             << "the dialog ends once a number is typed";
     }
 };
+
+TEST_F(ComposeEndToEnd, AClickOnANodeIsAnsweredByAWarningAndTheNodesStillCompose) {
+    for (const Node& node : {kNodes[0], kNodes[1], kNodes[2]}) PlaceNode(node, false);
+    const QPoint b = Screen(kNodes[1].x, kNodes[1].y);
+    RightClick(display, b.x(), b.y());
+    const std::optional<unsigned long> box = WaitForWindow(display, "Warning", 20000);
+    ASSERT_TRUE(box) << "no box titled Warning";
+    const std::optional<WindowGeometry> g = GetWindowGeometry(display, *box);
+    ASSERT_TRUE(g);
+    const QImage shot = Screenshot(display, OutputPath("compose-node-clicked-twice.png"));
+    const QRect area(g->x, g->y, g->width, g->height);
+    const QRgb face = shot.pixel(g->x + 2, g->y + 2);
+    const QImage said = RenderedInk("Point # 2 is already at this position... ", face);
+    const QImage other = RenderedInk("Point # 3 is already at this position... ", face);
+    const int saidDifferences = FewestInkDifferences(shot, area, said);
+    EXPECT_LE(saidDifferences, 3) << "the box's text";
+    EXPECT_GT(FewestInkDifferences(shot, area, other), saidDifferences + 6)
+        << "the comparison must tell the point numbers apart";
+    EXPECT_FALSE(WindowShown(display, kValueDialogTitle));
+    PressKey(display, "Return");
+    ASSERT_TRUE(WaitUntil([&] { return !WindowShown(display, "Warning"); }, 20000));
+
+    // Had the click added a node on node 2, no dialog would give its value
+    // and the command would end in "Error in triangulation".
+    ClickMenuCommand(display, window, clientTop);
+    const QPoint inside = Screen(kNodes[2].x, kNodes[2].y - 40);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QImage composed = Screenshot(display, OutputPath("compose-after-warning.png"));
+            return !composed.isNull() && !IsBlack(composed.pixel(inside));
+        },
+        20000, 100))
+        << "the three nodes compose";
+    EXPECT_FALSE(WindowShown(display, "Error"));
+    EXPECT_FALSE(WindowShown(display, kValueDialogTitle));
+}
 
 TEST_F(ComposeEndToEnd, PlacesValuedNodesAndPaintsTheBandsWithTheOverlay) {
     PlaceNode(kNodes[0], true);

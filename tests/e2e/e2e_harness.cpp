@@ -1,9 +1,13 @@
 // The end-to-end harness: processes with posix_spawn, tools read through
-// pipes, the close request through Xlib.
+// pipes, the close request through Xlib, texts on screen told by their ink.
 #include "tests/e2e/e2e_harness.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -253,4 +257,60 @@ QImage Screenshot(const std::string& display, const std::string& path) {
 
 bool IsBlack(QRgb pixel) {
     return (pixel & 0xFFFFFF) == 0;
+}
+
+bool IsInk(QRgb pixel) {
+    return qGray(pixel) < 110;
+}
+
+QImage InkMask(const QImage& image, QRect area) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (IsInk(image.pixel(x, y))) box |= QRect(x, y, 1, 1);
+        }
+    }
+    QImage mask(box.size(), QImage::Format_Mono);
+    mask.fill(0);
+    for (int y = 0; y < box.height(); ++y) {
+        for (int x = 0; x < box.width(); ++x)
+            mask.setPixel(x, y, IsInk(image.pixel(box.x() + x, box.y() + y)));
+    }
+    return mask;
+}
+
+QImage RenderedInk(const QString& text, QRgb face) {
+    QFontMetrics metrics(QGuiApplication::font());
+    QImage image(metrics.horizontalAdvance(text) + 8, metrics.height() + 8, QImage::Format_RGB32);
+    image.fill(face);
+    QPainter painter(&image);
+    painter.setFont(QGuiApplication::font());
+    painter.setPen(Qt::black);
+    painter.drawText(4, 4 + metrics.ascent(), text);
+    painter.end();
+    return InkMask(image, image.rect());
+}
+
+int Differences(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height() + b.width() * b.height();
+    int d = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) d += a.pixelIndex(x, y) != b.pixelIndex(x, y);
+    }
+    return d;
+}
+
+int FewestInkDifferences(const QImage& screen, QRect area, const QImage& ink) {
+    int fewest = ink.width() * ink.height();
+    for (int top = area.top(); top + ink.height() <= area.bottom() + 1; ++top) {
+        for (int left = area.left(); left + ink.width() <= area.right() + 1; ++left) {
+            int d = 0;
+            for (int y = 0; y < ink.height() && d < fewest; ++y) {
+                for (int x = 0; x < ink.width(); ++x)
+                    d += (ink.pixelIndex(x, y) != 0) != IsInk(screen.pixel(left + x, top + y));
+            }
+            fewest = std::min(fewest, d);
+        }
+    }
+    return fewest;
 }

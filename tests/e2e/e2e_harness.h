@@ -90,5 +90,18 @@ bool RequestClose(const std::string& display, unsigned long window);
 
 bool IsBlack(QRgb pixel);
 
+// Text pixels: darker than the faces of bars and boxes.
+bool IsInk(QRgb pixel);
+// The ink of an area as a mono mask, cropped to its bounding box.
+QImage InkMask(const QImage& image, QRect area);
+// The ink of text as Qt draws it on this X server with the default font,
+// black on face: the program's labels and boxes draw the same glyphs.
+QImage RenderedInk(const QString& text, QRgb face);
+// Mask pixels that differ; every pixel of both when the sizes differ.
+int Differences(const QImage& a, const QImage& b);
+// The fewest mask pixels that differ from the ink of the screen under ink,
+// over every place of ink inside area: near 0 where area shows that text.
+int FewestInkDifferences(const QImage& screen, QRect area, const QImage& ink);
+
 // Saves the whole screen as PNG at path and returns it (null on failure).
 QImage Screenshot(const std::string& display, const std::string& path);

@@ -105,6 +105,32 @@ TEST(NodeInsertion, TheThirtyFirstClickIsAnsweredByTheWarningOnly) {
     });
 }
 
+TEST(NodeInsertion, AClickOnANodesPixelIsAnsweredByTheWarningOnly) {
+    RunProgram([](HWND w) {
+        PlaceNode(w, 100, 100, "1");
+        PlaceNode(w, 200, 100, "2");
+        {
+            ScopedModalAnswer answer;
+            QTest::mouseClick(FindClientWidget(w), Qt::RightButton, {}, QPoint(200, 100));
+            ASSERT_TRUE(PumpUntil([&] { return !answer.Seen().empty(); }));
+            ASSERT_TRUE(PumpUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+            ASSERT_EQ(answer.Seen().size(), 1u) << "no value dialog";
+            EXPECT_EQ(answer.Seen()[0].title, "Warning");
+            EXPECT_EQ(answer.Seen()[0].text, "Point # 2 is already at this position... ");
+            EXPECT_EQ(answer.Seen()[0].buttons, QMessageBox::Ok);
+            EXPECT_EQ(answer.Seen()[0].icon, QMessageBox::NoIcon);
+        }
+        EXPECT_EQ(appState.nodeCount, 2);
+        EXPECT_EQ(SendMessageA(appState.tooltipWindow, TTM_GETTOOLCOUNT, 0, 0), 2);
+        EXPECT_FALSE(ComposeAction(w)->isEnabled()) << "still two nodes";
+
+        // The next pixel is another position; the three nodes compose.
+        PlaceNode(w, 200, 101, "3");
+        EXPECT_TRUE(Compose(w).empty());
+        EXPECT_EQ(appState.triangleCount, 1);
+    });
+}
+
 TEST(Compose, SpreadsSevenLevelsFromTheSmallestToTheLargestValue) {
     const struct {
         const char* values[3];
@@ -157,15 +183,12 @@ TEST(Compose, DrawsTheSamePictureTwiceAndLeavesNoObjectBehind) {
     });
 }
 
-TEST(Compose, ADuplicateNodeIsReportedAndLeavesThePreviousPicture) {
+TEST(Compose, NodesOnOneLineAreReportedUntilANodeOffItComposes) {
     RunProgram([](HWND w) {
-        PlaceNode(w, 50, 50, "1");
-        PlaceNode(w, 300, 80, "2");
-        PlaceNode(w, 150, 280, "3");
-        ASSERT_TRUE(Compose(w).empty());
+        PlaceNode(w, 50, 100, "1");
+        PlaceNode(w, 150, 100, "2");
+        PlaceNode(w, 250, 100, "3");
         const std::vector<std::uint32_t> picture = BackBufferPixels();
-        const auto triangles = appState.meshTriangles;
-        PlaceNode(w, 50, 50, "9");
         const GdiObjectCounts before = CountLiveGdiObjects();
         const std::vector<SeenModal> boxes = Compose(w);
         ASSERT_EQ(boxes.size(), 1u);
@@ -173,9 +196,14 @@ TEST(Compose, ADuplicateNodeIsReportedAndLeavesThePreviousPicture) {
         EXPECT_EQ(boxes[0].text, "Error in triangulation");
         EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
         EXPECT_EQ(BackBufferPixels(), picture);
-        EXPECT_EQ(appState.triangleCount, 1);
-        EXPECT_EQ(std::memcmp(&appState.meshTriangles, &triangles, sizeof triangles), 0);
+        EXPECT_EQ(appState.triangleCount, 0);
         EXPECT_EQ(CountLiveGdiObjects(), before);
+
+        PlaceNode(w, 150, 250, "4");
+        PlaceNode(w, 300, 300, "5");
+        EXPECT_TRUE(Compose(w).empty());
+        EXPECT_EQ(appState.triangleCount, 3);
+        EXPECT_NE(BackBufferPixels(), picture);
     });
 }
 

@@ -139,6 +139,26 @@ TEST(MainWindow, ClientAreaIsBlackAboveTheStatusBar) {
     });
 }
 
+// Paint copies the whole back buffer, so the background is erased only where
+// the client area has grown past the buffer.
+TEST(MainWindow, EraseIsLeftToThePaintWhileTheBufferCoversTheClient) {
+    RunProgram([](HWND w) {
+        HDC dc = GetDC(w);
+        const RECT spot{10, 10, 11, 11};
+        HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        FillRect(dc, &spot, white);
+        EXPECT_NE(SendMessageA(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
+        EXPECT_EQ(GetPixel(dc, 10, 10), MakeColour(255, 255, 255));
+
+        const RECT buffer = appState.clientRect;
+        appState.clientRect.bottom -= 1;
+        EXPECT_NE(SendMessageA(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
+        EXPECT_EQ(GetPixel(dc, 10, 10), MakeColour(64, 64, 64)) << "the class's dark gray";
+        appState.clientRect = buffer;
+        ReleaseDC(w, dc);
+    });
+}
+
 TEST(MainWindow, CommandsOtherThanComposeDoNothing) {
     RunProgram([](HWND w) {
         ScopedModalAnswer noBoxExpected;
