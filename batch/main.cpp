@@ -1,9 +1,8 @@
 // dalvenor-render: the window's picture without a display. Reads nodes,
-// places them in the real main window on Qt's offscreen platform, runs the
-// compose command and writes the client area as PNG.
+// places them as the window would, runs the compose command on the shell's
+// drawing core and writes the client area as PNG.
 #include "batch/batch_render.h"
 #include "batch/node_lines.h"
-#include "platform/user/platform_main.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,15 +47,6 @@ const char kHelp[] =
     "failed triangulation gives the program's \"Error in triangulation\". In every\n"
     "such case the exit code is 1 and no file is written; 2 for a usage error.\n";
 
-// Handed from main to the routine that runs inside the platform.
-BatchJob job;
-std::string failure;
-
-int WINAPI RenderInPlatform(HINSTANCE, HINSTANCE, LPSTR, int) {
-    failure = RenderBatchJob(job);
-    return failure.empty() ? 0 : 1;
-}
-
 int Fail(const std::string& message, int code) {
     std::fprintf(stderr, "dalvenor-render: %s\n", message.c_str());
     return code;
@@ -77,6 +67,7 @@ bool ReadSize(std::string_view text, int& width, int& height) {
 } // namespace
 
 int main(int argc, char** argv) {
+    BatchJob job{};
     job.clientWidth = kDefaultClientWidth;
     job.clientHeight = kDefaultClientHeight;
     std::string input = "-";
@@ -114,11 +105,6 @@ int main(int argc, char** argv) {
     if (job.nodes.size() < 3)
         return Fail(name + ": fewer than 3 nodes; the command needs at least 3", 1);
 
-    // In-process and headless, whatever DISPLAY says; Qt's start-up notes
-    // (such as a missing XDG_RUNTIME_DIR) are no concern of a batch run.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("QT_LOGGING_RULES", "default.warning=false", 0);
-    char* qtArguments[] = {argv[0], nullptr};
-    if (RunWinMain(1, qtArguments, RenderInPlatform) != 0) return Fail(failure, 1);
+    if (const std::string failure = RenderBatchJob(job); !failure.empty()) return Fail(failure, 1);
     return 0;
 }
