@@ -8,6 +8,7 @@
 #include "platform/gdi/bitmap_pixels.h"
 #include "platform/user/platform_main.h"
 #include "shell/compose.h"
+#include "shell/win_main.h"
 #include "state/app_state.h"
 
 #include <benchmark/benchmark.h>
@@ -81,8 +82,13 @@ int WINAPI RunBenchmarks(HINSTANCE, HINSTANCE, LPSTR, int) {
     std::vector<BatchNode> nodes;
     if (!ReadNodeLines(file, kClientWidth, kClientHeight, nodes).empty() || nodes.size() != 30)
         return 1;
-    window = CreateWindowForClient(kClientWidth, kClientHeight);
-    if (window == nullptr) return 1;
+    if (RegisterMainWindowClass(GetModuleInstance()) == 0) return 1;
+    // Without a window manager the client area is 400 by 381, as the nodes expect.
+    window = CreateMainWindow(GetModuleInstance(), kMainWindowWidth, kMainWindowHeight);
+    RECT client{};
+    if (window == nullptr || !GetClientRect(window, &client) || client.right != kClientWidth ||
+        client.bottom != kClientHeight)
+        return 1;
     PlaceNodes(nodes);
     if (callgrindRuns > 0) {
         // One of each first, so that the counted runs find their storage made.

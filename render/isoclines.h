@@ -10,6 +10,8 @@
 // Matches the value of a solid triangle against the levels.
 constexpr float kLevelTolerance = 1.0e-6f;
 
+// A count below its minimum (3 nodes, 1 triangle, 1 level) draws nothing and
+// shows one error message through ShowRendererMessage, owned by ownerWindow.
 // worldToDevice is the process-wide mapping: every call that passes the input
 // checks overwrites it, and it stays valid for later drawing of mesh geometry.
 void DrawNewTechIsoclines(ArrayView<const MeshVertex> vertices, int nodeCount,

@@ -54,3 +54,12 @@ void DrawMeshOutline(HDC dc, ArrayView<const float> x, ArrayView<const float> y,
     DeleteObject(pen);
     SelectObject(dc, previousBrush);
 }
+
+void DrawPaintOverlay(HDC dc) {
+    const AppState& s = appState;
+    if (s.nodeCount == 0) return;
+    DrawNodeMarkers(dc);
+    if (s.triangleCount > 0)
+        DrawMeshOutline(dc, s.nodeX, s.nodeY, s.meshTriangles, s.triangleCount,
+                        MakeColour(-16, -16, -16));
+}

@@ -4,6 +4,7 @@
 
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/span_painting.h"
+#include "platform/kernel/refused_call.h"
 
 #include <new>
 
@@ -102,6 +103,7 @@ HGDIOBJ WINAPI GetCurrentObject(HDC handle, UINT type) {
     case OBJ_BITMAP:
         return dc->bitmap;
     }
+    ReportRefusedCall("GetCurrentObject", "type", type);
     return nullptr;
 }
 

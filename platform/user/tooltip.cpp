@@ -1,9 +1,10 @@
 // The tooltip control: tools are rectangles of a window's client area, each
 // with its own copy of its text. Relayed mouse moves that rest in a tool for
 // the initial delay show a QToolTip with the tool's text; leaving hides it.
+#include "platform/user/tooltip.h"
+
 #include "common/words.h"
 #include "platform/user/ansi_text.h"
-#include "platform/user/common_controls.h"
 
 #include <QTimer>
 #include <QToolTip>
