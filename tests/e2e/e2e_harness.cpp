@@ -2,6 +2,12 @@
 // pipes, the close request through Xlib.
 #include "tests/e2e/e2e_harness.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+
+// After Qt: Xlib defines Bool and Status as macros.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -246,11 +252,77 @@ bool RequestClose(const std::string& display, unsigned long window) {
 }
 
 QImage Screenshot(const std::string& display, const std::string& path) {
-    // Debian's own import: another `convert` or `import` on PATH may be a stand-in.
-    RunTool({"/usr/bin/import", "-window", "root", path}, display);
+    // Debian's own import: another `convert` or `import` on PATH may be a
+    // stand-in. Silent: import rings the bell at each grab otherwise.
+    RunTool({"/usr/bin/import", "-silent", "-window", "root", path}, display);
     return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
 }
 
 bool IsBlack(QRgb pixel) {
     return (pixel & 0xFFFFFF) == 0;
+}
+
+bool IsInk(QRgb pixel) {
+    return qGray(pixel) < 110;
+}
+
+QImage InkMask(const QImage& image, QRect area) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (IsInk(image.pixel(x, y))) box |= QRect(x, y, 1, 1);
+        }
+    }
+    QImage mask(box.size(), QImage::Format_Mono);
+    mask.fill(0);
+    for (int y = 0; y < box.height(); ++y) {
+        for (int x = 0; x < box.width(); ++x)
+            mask.setPixel(x, y, IsInk(image.pixel(box.x() + x, box.y() + y)));
+    }
+    return mask;
+}
+
+QImage RenderedInk(const QString& text, QRgb face) {
+    QFontMetrics metrics(QGuiApplication::font());
+    QImage image(metrics.horizontalAdvance(text) + 8, metrics.height() + 8, QImage::Format_RGB32);
+    image.fill(face);
+    QPainter painter(&image);
+    painter.setFont(QGuiApplication::font());
+    painter.setPen(Qt::black);
+    painter.drawText(4, 4 + metrics.ascent(), text);
+    painter.end();
+    return InkMask(image, image.rect());
+}
+
+int MaskDifferences(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height() + b.width() * b.height();
+    int d = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) d += a.pixelIndex(x, y) != b.pixelIndex(x, y);
+    }
+    return d;
+}
+
+BellCounter::BellCounter(const std::string& display) {
+    int error = 0, major = XkbMajorVersion, minor = XkbMinorVersion, reason = 0;
+    connection_ = XkbOpenDisplay(display.c_str(), &eventBase_, &error, &major, &minor, &reason);
+    if (connection_ == nullptr) return;
+    XkbSelectEvents(connection_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    XSync(connection_, False);
+}
+
+BellCounter::~BellCounter() {
+    if (connection_ != nullptr) XCloseDisplay(connection_);
+}
+
+int BellCounter::Count() {
+    if (connection_ == nullptr) return 0;
+    XSync(connection_, False);
+    while (XPending(connection_) > 0) {
+        XEvent event;
+        XNextEvent(connection_, &event);
+        count_ += event.type == eventBase_ &&
+                  reinterpret_cast<const XkbAnyEvent&>(event).xkb_type == XkbBellNotify;
+    }
+    return count_;
 }

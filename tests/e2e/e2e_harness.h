@@ -89,6 +89,33 @@ void ClickMenuCommand(const std::string& display, const WindowGeometry& window, 
 bool RequestClose(const std::string& display, unsigned long window);
 
 bool IsBlack(QRgb pixel);
+// Text pixels: dark enough for the black text of the platform's widgets.
+bool IsInk(QRgb pixel);
+// The ink of an area as a 1-bit image, cropped to the ink's bounding box.
+QImage InkMask(const QImage& image, QRect area);
+// The ink of the text as Qt draws it with the default font on this X server,
+// black on the face colour: the program's widgets draw the same glyphs.
+QImage RenderedInk(const QString& text, QRgb face);
+// Pixels that differ between two masks; every pixel of both when the sizes differ.
+int MaskDifferences(const QImage& a, const QImage& b);
+
+// Counts the bells rung on the display from its making on (XKB bell events).
+class BellCounter {
+  public:
+    explicit BellCounter(const std::string& display);
+    ~BellCounter();
+    BellCounter(const BellCounter&) = delete;
+    BellCounter& operator=(const BellCounter&) = delete;
+    bool Listening() const { return connection_ != nullptr; }
+    // The bells heard so far: a round trip first, so that every bell the
+    // server rang before this call is counted.
+    int Count();
+
+  private:
+    struct _XDisplay* connection_ = nullptr;
+    int eventBase_ = 0;
+    int count_ = 0;
+};
 
 // Saves the whole screen as PNG at path and returns it (null on failure).
 QImage Screenshot(const std::string& display, const std::string& path);

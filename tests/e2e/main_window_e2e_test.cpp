@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QPainter>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,50 +15,6 @@ namespace {
 
 const char* const kStatusText = "Use right mouse button to insert the point";
 constexpr int kSizeGripWidth = 20;
-
-bool IsInk(QRgb pixel) {
-    return qGray(pixel) < 110;
-}
-
-// Text pixels of an area, cropped to their bounding box.
-QImage InkMask(const QImage& image, QRect area) {
-    QRect box;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (IsInk(image.pixel(x, y))) box |= QRect(x, y, 1, 1);
-        }
-    }
-    QImage mask(box.size(), QImage::Format_Mono);
-    mask.fill(0);
-    for (int y = 0; y < box.height(); ++y) {
-        for (int x = 0; x < box.width(); ++x)
-            mask.setPixel(x, y, IsInk(image.pixel(box.x() + x, box.y() + y)));
-    }
-    return mask;
-}
-
-// The text as Qt draws it on this X server with the default font, black on
-// the bar's face: the program's label draws the same glyphs.
-QImage RenderedInk(const QString& text, QRgb face) {
-    QFontMetrics metrics(QGuiApplication::font());
-    QImage image(metrics.horizontalAdvance(text) + 8, metrics.height() + 8, QImage::Format_RGB32);
-    image.fill(face);
-    QPainter painter(&image);
-    painter.setFont(QGuiApplication::font());
-    painter.setPen(Qt::black);
-    painter.drawText(4, 4 + metrics.ascent(), text);
-    painter.end();
-    return InkMask(image, image.rect());
-}
-
-int Differences(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return a.width() * a.height() + b.width() * b.height();
-    int d = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) d += a.pixelIndex(x, y) != b.pixelIndex(x, y);
-    }
-    return d;
-}
 
 TEST(MainWindowEndToEnd, ShowsTheWindowAndEndsWithZeroWhenClosed) {
     const std::string& display = TestXServer().display;
@@ -107,10 +59,11 @@ TEST(MainWindowEndToEnd, ShowsTheWindowAndEndsWithZeroWhenClosed) {
     QRgb face = start.pixel(g->x + g->width - kSizeGripWidth - 2, statusTop + 2);
     QImage expectedInk = RenderedInk(kStatusText, face);
     QImage otherInk = RenderedInk("Use left mouse button to insert the point", face);
-    EXPECT_LE(Differences(shownInk, expectedInk), expectedInk.width() * expectedInk.height() / 50)
+    EXPECT_LE(MaskDifferences(shownInk, expectedInk),
+              expectedInk.width() * expectedInk.height() / 50)
         << "status bar ink " << shownInk.width() << "x" << shownInk.height() << ", expected "
         << expectedInk.width() << "x" << expectedInk.height();
-    EXPECT_GT(Differences(shownInk, otherInk), otherInk.width() * otherInk.height() / 50)
+    EXPECT_GT(MaskDifferences(shownInk, otherInk), otherInk.width() * otherInk.height() / 50)
         << "the comparison must tell texts apart";
 
     // The grayed command: a click must neither draw nor open anything, so
