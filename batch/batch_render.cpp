@@ -1,12 +1,12 @@
-// The batch renderer's run through the window's own code: the creation
-// sequence of the main window, the compose command and WM_PAINT, so that the
-// picture is the window's, pixel for pixel.
+// The batch renderer's window mode on the shell's drawing core: the set-up
+// of the window's creation, the compose command and the paint's overlay, so
+// that the picture is the window's, pixel for pixel.
 #include "batch/batch_render.h"
 
-#include "platform/gdi/gdi_surface.h"
-#include "platform/user/platform_main.h"
+#include "platform/gdi/bitmap_png.h"
+#include "shell/client_area.h"
 #include "shell/compose.h"
-#include "shell/win_main.h"
+#include "shell/node_marks.h"
 #include "state/app_state.h"
 
 #include <cstdio>
@@ -21,37 +21,7 @@ void PrintTriangles() {
     }
 }
 
-// One paint after the compose leaves the client area as the window shows it:
-// the back buffer with the overlay on top.
-std::string ComposeAndWrite(HWND window, const BatchJob& job) {
-    PlaceNodes(job.nodes);
-    if (ComposeMesh(window) != 0) return kTriangulationErrorText;
-    UpdateWindow(window);
-
-    const HDC dc = GetDC(window);
-    const bool written = WriteBitmapPng(static_cast<HBITMAP>(GetCurrentObject(dc, OBJ_BITMAP)),
-                                        job.outputPath.c_str());
-    ReleaseDC(window, dc);
-    if (!written) return "cannot write " + job.outputPath;
-    if (job.printTriangles) PrintTriangles();
-    return {};
-}
-
 } // namespace
-
-HWND CreateWindowForClient(int clientWidth, int clientHeight) {
-    const HINSTANCE instance = GetModuleInstance();
-    if (RegisterMainWindowClass(instance) == 0) return nullptr;
-    RECT frame{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&frame, kMainWindowStyle, TRUE, kMainWindowExStyle);
-    const HWND window =
-        CreateMainWindow(instance, frame.right - frame.left, frame.bottom - frame.top);
-    RECT client{};
-    GetClientRect(window, &client);
-    if (client.right == clientWidth && client.bottom == clientHeight) return window;
-    DestroyWindow(window);
-    return nullptr;
-}
 
 void PlaceNodes(const std::vector<BatchNode>& nodes) {
     AppState& s = appState;
@@ -63,12 +33,30 @@ void PlaceNodes(const std::vector<BatchNode>& nodes) {
     }
 }
 
+std::string DrawWindowPicture(const std::vector<BatchNode>& nodes, int clientWidth,
+                              int clientHeight) {
+    if (!SetUpDrawing(nullptr, clientWidth, clientHeight))
+        return "a client area of " + std::to_string(clientWidth) + " by " +
+               std::to_string(clientHeight) + " cannot be made";
+    PlaceNodes(nodes);
+    if (const std::int32_t status = ComposeMesh(nullptr); status != 0) {
+        DeleteBackBuffer();
+        return DescribeTriangulationFailure(status, nodes);
+    }
+    // The paint copies the whole back buffer and draws the overlay on the
+    // copy; drawn on the buffer itself, the overlay gives the same pixels.
+    DrawPaintOverlay(appState.backBuffer);
+    return {};
+}
+
 std::string RenderBatchJob(const BatchJob& job) {
-    const HWND window = CreateWindowForClient(job.clientWidth, job.clientHeight);
-    if (window == nullptr)
-        return "a client area of " + std::to_string(job.clientWidth) + " by " +
-               std::to_string(job.clientHeight) + " cannot be made";
-    std::string failure = ComposeAndWrite(window, job);
-    DestroyWindow(window);
+    std::string failure = DrawWindowPicture(job.nodes, job.clientWidth, job.clientHeight);
+    if (!failure.empty()) return failure;
+    const auto picture = static_cast<HBITMAP>(GetCurrentObject(appState.backBuffer, OBJ_BITMAP));
+    if (!WriteBitmapPng(picture, job.outputPath.c_str()))
+        failure = "cannot write " + job.outputPath;
+    else if (job.printTriangles)
+        PrintTriangles();
+    DeleteBackBuffer();
     return failure;
 }

@@ -1,10 +1,9 @@
-// The batch renderer's run: the real main window on the platform that is
-// running, the nodes placed in order, the compose command and one paint, and
-// the client area written as PNG.
+// The batch renderer's window mode: the nodes placed in order, the compose
+// command and the paint, drawn by the shell's drawing core on memory DCs
+// exactly as the main window draws them, and the client area written as PNG.
 #pragma once
 
 #include "batch/node_lines.h"
-#include "platform/win32.h"
 
 #include <string>
 #include <vector>
@@ -17,12 +16,16 @@ struct BatchJob {
     bool printTriangles; // the triangle table on standard output, one row a line
 };
 
-// The main window, made by the program's own creation code with a frame
-// that leaves the given client size; null when that size cannot be made.
-HWND CreateWindowForClient(int clientWidth, int clientHeight);
-
 // Appends the nodes to appState as right clicks and accepted values would.
 void PlaceNodes(const std::vector<BatchNode>& nodes);
 
-// Returns an empty text, or what went wrong; nothing is written then.
+// Leaves in appState.backBuffer what the window's client area of
+// clientWidth by clientHeight shows after the nodes' clicks and values and
+// the command: the composed back buffer with the paint's overlay drawn into
+// it. Returns an empty text, or what went wrong (then with no back buffer).
+std::string DrawWindowPicture(const std::vector<BatchNode>& nodes, int clientWidth,
+                              int clientHeight);
+
+// DrawWindowPicture, the PNG and the triangle table; releases the back
+// buffer. Returns an empty text, or what went wrong; nothing is written then.
 std::string RenderBatchJob(const BatchJob& job);

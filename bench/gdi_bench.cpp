@@ -1,5 +1,5 @@
 // Costs of the drawing operations on a 400 by 400 surface, against a plain FillRect of it.
-#include "platform/gdi/gdi_surface.h"
+#include "platform/gdi/bitmap_pixels.h"
 #include "platform/win32.h"
 #include "tests/gdi/gdi_testing.h"
 

@@ -1,30 +1,55 @@
 #!/usr/bin/python3
-"""Medians and ratios from Google Benchmark JSON files (aggregates reported):
-compose and paint against the back buffer's copy, the triangulation against CGAL.
+"""Medians, spreads and ratios from Google Benchmark JSON files (every
+repetition reported): compose and paint against the back buffer's copy, the
+triangulation against CGAL.
 
   summarize.py COMPOSE_JSON [MESH_JSON]
   summarize.py --compose-ns COMPOSE_JSON   # the compose median in nanoseconds
+
+Compose and paint are timed in CPU time: on a shared machine the wall clock
+also counts the time the process waits for a core.
 """
 import json
+import statistics
 import sys
 
+UNIT_NS = {"ns": 1, "us": 1e3, "ms": 1e6}
 
-def medians(path):
-    runs = json.load(open(path))["benchmarks"]
-    return {r["run_name"]: r["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6}[r["time_unit"]]
-            for r in runs if r.get("aggregate_name") == "median"}
+
+def repetitions(path, clock):
+    """The times of each benchmark's repetitions in nanoseconds, by name."""
+    times = {}
+    for r in json.load(open(path))["benchmarks"]:
+        if r.get("run_type") == "iteration":
+            times.setdefault(r["run_name"], []).append(r[clock] * UNIT_NS[r["time_unit"]])
+    return times
+
+
+def medians(path, clock="real_time"):
+    return {name: statistics.median(t) for name, t in repetitions(path, clock).items()}
 
 
 def main():
     if sys.argv[1] == "--compose-ns":
         print(int(medians(sys.argv[2])["BM_Compose30"]))
         return
-    compose = medians(sys.argv[1])
-    floor = compose["BM_CopyBackBuffer"]
-    print(f"memory floor (copy of the back buffer): {floor / 1e3:.1f} us")
-    for name, label in (("BM_Compose30", "compose of 30 nodes"), ("BM_Paint", "paint")):
-        print(f"{label}: {compose[name] / 1e3:.1f} us median, {compose[name] / floor:.1f} x the floor")
-    print(f"compose target: under 200 us and within 15 x the floor")
+    times = repetitions(sys.argv[1], "cpu_time")
+    floor = statistics.median(times["BM_CopyBackBuffer"])
+
+    def describe(name):
+        t = sorted(times[name])
+        quartiles = statistics.quantiles(t, n=4)
+        median = statistics.median(t)
+        return (f"{median / 1e3:.1f} us median (quartiles {quartiles[0] / 1e3:.1f}-"
+                f"{quartiles[2] / 1e3:.1f}, range {t[0] / 1e3:.1f}-{t[-1] / 1e3:.1f}, "
+                f"{len(t)} runs)"), median
+
+    text, _ = describe("BM_CopyBackBuffer")
+    print(f"memory floor (copy of the back buffer): {text}")
+    for name, label, goal in (("BM_Compose30", "compose of 30 nodes", 12),
+                              ("BM_Paint", "paint", 2.5)):
+        text, median = describe(name)
+        print(f"{label}: {text}, {median / floor:.1f} x the floor (goal {goal} x)")
     if len(sys.argv) > 2:
         mesh = medians(sys.argv[2])
         for n in (1000, 10000, 100000):

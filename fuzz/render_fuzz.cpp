@@ -5,7 +5,8 @@
 // device boxes grown by the fill's clip margin of one pixel, and every object
 // the renderer creates is deleted.
 #include "fuzz/fuzz_input.h"
-#include "platform/gdi/gdi_surface.h"
+#include "platform/gdi/bitmap_pixels.h"
+#include "platform/gdi/object_counts.h"
 #include "render/isoclines.h"
 
 #include <algorithm>

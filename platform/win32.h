@@ -315,29 +315,47 @@ constexpr DWORD ERROR_INVALID_FLAGS = 1004;
 constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
 
 // ---- GDI32 and MSIMG32 (gdi/) -------------------------------------------------------------------
-
+// gdi/device_context.cpp
 HDC WINAPI CreateCompatibleDC(HDC dc);
-HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height);
 HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
 HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type);
-BOOL WINAPI DeleteObject(HGDIOBJ object);
 BOOL WINAPI DeleteDC(HDC dc);
-HGDIOBJ WINAPI GetStockObject(int index);
-HPEN WINAPI CreatePen(int style, int width, COLORREF colour);
-HBRUSH WINAPI CreateSolidBrush(COLORREF colour);
-int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int WINAPI SetPolyFillMode(HDC dc, int mode);
 int WINAPI GetPolyFillMode(HDC dc);
+
+// gdi/object_creation.cpp
+HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height);
+HPEN WINAPI CreatePen(int style, int width, COLORREF colour);
+HBRUSH WINAPI CreateSolidBrush(COLORREF colour);
+
+// gdi/gdi_objects.cpp
+BOOL WINAPI DeleteObject(HGDIOBJ object);
+HGDIOBJ WINAPI GetStockObject(int index);
+
+// gdi/fill_rect.cpp
+int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+
+// gdi/polygon.cpp
 BOOL WINAPI Polygon(HDC dc, const POINT* points, int count);
+
+// gdi/ellipse.cpp
 BOOL WINAPI Ellipse(HDC dc, int left, int top, int right, int bottom);
+
+// gdi/lines.cpp
 BOOL WINAPI MoveToEx(HDC dc, int x, int y, POINT* previous);
 BOOL WINAPI LineTo(HDC dc, int x, int y);
+
+// gdi/regions.cpp
 HRGN WINAPI CreatePolygonRgn(const POINT* points, int count, int mode);
 HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom);
 int WINAPI SelectClipRgn(HDC dc, HRGN region);
 int WINAPI GetClipRgn(HDC dc, HRGN region);
+
+// gdi/gradient_fill.cpp
 BOOL WINAPI GradientFill(HDC dc, TRIVERTEX* vertices, ULONG vertexCount, void* mesh,
                          ULONG meshCount, ULONG mode);
+
+// gdi/pixel_transfer.cpp
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
                    int sourceY, DWORD rop);
 COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF colour);
@@ -345,60 +363,87 @@ COLORREF WINAPI GetPixel(HDC dc, int x, int y);
 
 // ---- USER32 and COMCTL32 (user/) ----------------------------------------------------------------
 
+// Window classes (window_registry.cpp).
 ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass);
+
+// Windows and the default window procedure (window.cpp).
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param);
 BOOL WINAPI ShowWindow(HWND window, int command);
 BOOL WINAPI DestroyWindow(HWND window);
 BOOL WINAPI IsWindow(HWND window);
+LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Window geometry (window_geometry.cpp).
+BOOL WINAPI GetClientRect(HWND window, RECT* rect);
+BOOL WINAPI GetWindowRect(HWND window, RECT* rect);
+BOOL WINAPI ClientToScreen(HWND window, POINT* point);
+BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
+BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+
+// Enabling, activation and window data (window_state.cpp).
+BOOL WINAPI EnableWindow(HWND window, BOOL enable);
+BOOL WINAPI IsWindowEnabled(HWND window);
+HWND WINAPI SetActiveWindow(HWND window);
+HWND WINAPI GetActiveWindow();
+// A 64-bit build keeps handles in LONG_PTR: GetWindowLongA could not return one.
+LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index);
+
+// Window texts (window_text.cpp).
+int WINAPI GetWindowTextA(HWND window, LPSTR text, int capacity);
+BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
+
+// Messages (message_queue.cpp).
 BOOL WINAPI GetMessageA(MSG* message, HWND window, UINT first, UINT last);
 BOOL WINAPI TranslateMessage(const MSG* message);
 LRESULT WINAPI DispatchMessageA(const MSG* message);
-LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void WINAPI PostQuitMessage(int exitCode);
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LONG WINAPI GetMessageTime();
+
+// Invalidation and painting (painting.cpp).
 BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL WINAPI UpdateWindow(HWND window);
 HDC WINAPI BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint);
 HDC WINAPI GetDC(HWND window);
 int WINAPI ReleaseDC(HWND window, HDC dc);
-BOOL WINAPI GetClientRect(HWND window, RECT* rect);
-BOOL WINAPI GetWindowRect(HWND window, RECT* rect);
-BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
+
+// Menus (menu.cpp).
 HMENU WINAPI CreateMenu();
 BOOL WINAPI SetMenu(HWND window, HMENU menu);
 BOOL WINAPI AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
 BOOL WINAPI EnableMenuItem(HMENU menu, UINT id, UINT enable);
 BOOL WINAPI DrawMenuBar(HWND window);
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// Cursors, icons and the cursor position (cursors_and_icons.cpp).
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
 BOOL WINAPI GetCursorPos(POINT* point);
-LONG WINAPI GetMessageTime();
-BOOL WINAPI ClientToScreen(HWND window, POINT* point);
-BOOL WINAPI EnableWindow(HWND window, BOOL enable);
-BOOL WINAPI IsWindowEnabled(HWND window);
-HWND WINAPI SetActiveWindow(HWND window);
-HWND WINAPI GetActiveWindow();
-BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* controls);
-HWND WINAPI CreateStatusWindowA(LONG style, LPCSTR text, HWND parent, UINT id);
+
+// Message boxes (message_box.cpp).
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// Modal dialogs from templates (dialog.cpp).
 INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate,
                                        HWND owner, DLGPROC dialogProc, LPARAM initParam);
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result);
-int WINAPI GetWindowTextA(HWND window, LPSTR text, int capacity);
-BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
-BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
-// A 64-bit build keeps handles in LONG_PTR: GetWindowLongA could not return one.
-LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index);
+
+// Common controls: registration and the status bar (common_controls.cpp); the
+// status bar and tooltip classes themselves are status_bar.cpp and tooltip.cpp.
+BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* controls);
+HWND WINAPI CreateStatusWindowA(LONG style, LPCSTR text, HWND parent, UINT id);
 
 // ---- KERNEL32 (kernel/) -------------------------------------------------------------------------
 
+// kernel/code_page.cpp
 UINT WINAPI GetACP();
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCCH text, int length, LPWSTR output,
                                int capacity);
+
+// kernel/last_error.cpp
 DWORD WINAPI GetLastError();
 void WINAPI SetLastError(DWORD error);
 

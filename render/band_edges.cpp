@@ -6,8 +6,6 @@
 #include "common/words.h"
 #include "render/flat_base_cut.h"
 
-#include <algorithm>
-
 namespace {
 
 // Where a piece of the edge from a base vertex to the apex begins or ends.
@@ -90,13 +88,11 @@ void DrawPiece(HDC dc, const FlatBaseTriangle& t, const ApexEdge& edge, Band ban
 void DrawEdges(const FlatBaseTriangle& t, ArrayView<const float> isoLevels, int levelCount,
                ArrayView<const LevelColour> levelColours, HDC dc,
                const WorldToDevice& worldToDevice, const CaseTable& pieces) {
-    if (levelCount < 2) return;
-    const float zlo = std::min({t.z1, t.z2, t.z3}), zhi = std::max({t.z1, t.z2, t.z3});
-    if (zlo >= isoLevels[levelCount] || zhi <= isoLevels[1] || zhi == zlo) return;
-    const DevicePoint a = MapToDevice(worldToDevice, t.x1, t.y1);
-    const DevicePoint b = MapToDevice(worldToDevice, t.x2, t.y2);
-    const DevicePoint c = MapToDevice(worldToDevice, t.x3, t.y3);
-    if (b == c || a == b || a == c) return;
+    DevicePoint corners[3];
+    if (levelCount < 2 || !MapDrawnCorners(t, isoLevels, levelCount, worldToDevice, corners))
+        return;
+    const DevicePoint a = corners[0], b = corners[1], c = corners[2];
+    const auto [zlo, zhi] = RangeOf(t);
 
     for (int i = 1; i <= levelCount; ++i) {
         const Band band = BandOf(isoLevels, levelCount, i);

@@ -5,6 +5,7 @@
 #include "common/one_based.h"
 #include "platform/win32.h"
 #include "render/render_types.h"
+#include "render/world_to_device.h"
 
 // Every triangle goes through the flat-base cut; only the edges that meet at an
 // apex are drawn, so the cut itself and a flat base never are.

@@ -2,19 +2,11 @@
 // correction and the shared border, shared by the apex-high and apex-low fills.
 #include "render/band_fill.h"
 
-#include <algorithm>
+#include "render/flat_base_cut.h"
+
 #include <utility>
 
 namespace {
-
-struct ValueRange {
-    float zmin;
-    float zmax;
-};
-
-ValueRange RangeOf(const FlatBaseTriangle& t) {
-    return {std::min({t.z1, t.z2, t.z3}), std::max({t.z1, t.z2, t.z3})};
-}
 
 // The point on the line through the apex and base vertex k where the linear
 // value equals u; z2 is the value of both base vertices.
@@ -38,17 +30,11 @@ void SwapPositions(TRIVERTEX& a, TRIVERTEX& b) {
 void FillBands(const FlatBaseTriangle& t, ArrayView<const float> isoLevels, int levelCount,
                ArrayView<const LevelColour> levelColours, HDC dc,
                const WorldToDevice& worldToDevice, ApexSide side) {
-    const ValueRange range = RangeOf(t);
-    if (range.zmin >= isoLevels[levelCount] || range.zmax <= isoLevels[1] ||
-        range.zmax == range.zmin)
-        return;
-    const DevicePoint p1 = MapToDevice(worldToDevice, t.x1, t.y1);
-    const DevicePoint p2 = MapToDevice(worldToDevice, t.x2, t.y2);
-    const DevicePoint p3 = MapToDevice(worldToDevice, t.x3, t.y3);
-    if (p2 == p3 || p1 == p2 || p1 == p3) return;
+    DevicePoint corners[3];
+    if (!MapDrawnCorners(t, isoLevels, levelCount, worldToDevice, corners)) return;
 
     POINT outline[6];
-    InflateTriangle({p1, p2, p3}, kClipMargin, outline);
+    InflateTriangle(corners, kClipMargin, outline);
     const HRGN region = CreatePolygonRgn(outline, 6, ALTERNATE);
     SelectClipRgn(dc, region);
     BandBorder border{};

@@ -6,6 +6,7 @@
 #include "common/one_based.h"
 #include "platform/win32.h"
 #include "render/render_types.h"
+#include "render/world_to_device.h"
 
 constexpr LONG kClipMargin = 1;
 

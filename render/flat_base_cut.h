@@ -1,9 +1,11 @@
 // The flat-base cut: a mesh triangle becomes one or two flat-base triangles,
 // each handed to the apex-high or the apex-low handler. The fill and the edge
-// drawing share this one rule.
+// drawing share this one rule, and the one that refuses a flat-base triangle.
 #pragma once
 
+#include "common/one_based.h"
 #include "render/render_types.h"
+#include "render/world_to_device.h"
 
 #include <utility>
 
@@ -43,3 +45,17 @@ void CutFlatBase(const MeshVertex& p1, const MeshVertex& p2, const MeshVertex& p
     apexHigh(MakeFlatBase(*a, *b, s));
     apexLow(MakeFlatBase(*c, *b, s));
 }
+
+struct ValueRange {
+    float zmin;
+    float zmax;
+};
+
+ValueRange RangeOf(const FlatBaseTriangle& triangle);
+
+// The device corners of a flat-base triangle that has bands to draw, in vertex
+// order. False, with corners unspecified, when its value range is a single
+// value or lies outside (L1, Ln) but for its ends, or when two corners fall on
+// one pixel.
+bool MapDrawnCorners(const FlatBaseTriangle& triangle, ArrayView<const float> isoLevels,
+                     int levelCount, const WorldToDevice& worldToDevice, DevicePoint (&corners)[3]);

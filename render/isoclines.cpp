@@ -5,6 +5,7 @@
 #include "render/band_edges.h"
 #include "render/band_fill.h"
 #include "render/flat_base_cut.h"
+#include "render/renderer_messages.h"
 
 #include <cmath>
 
@@ -79,7 +80,7 @@ bool CheckCounts(int nodeCount, int triangleCount, int levelCount, HWND ownerWin
         message = "Error in <<DrawNewTechIsoclines>> call - the number of input isoclines is less "
                   "than 1. Exit now...";
     if (message == nullptr) return true;
-    MessageBoxA(ownerWindow, message, "Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    ShowRendererMessage(ownerWindow, message, "Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
     return false;
 }
 

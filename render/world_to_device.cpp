@@ -1,5 +1,5 @@
 // The world-to-device mapping and the rounding rule of every device pixel.
-#include "render/render_types.h"
+#include "render/world_to_device.h"
 
 #include <cmath>
 
@@ -15,8 +15,15 @@ WorldToDevice ComputeWorldToDevice(const ViewRect& view, const WorldWindow& worl
     return m;
 }
 
+// std::round without its library call, exactly: below 2^52 the truncated
+// integer and the fraction left over are exact doubles, and from 2^52 on
+// every double is already an integer.
 std::int32_t RoundHalfAway(double u) {
-    return static_cast<std::int32_t>(std::round(u));
+    if (!(std::fabs(u) < 0x1p52)) return static_cast<std::int32_t>(u);
+    const auto whole = static_cast<std::int64_t>(u);
+    const double fraction = u - static_cast<double>(whole);
+    const std::int64_t rounded = whole + (fraction >= 0.5) - (fraction <= -0.5);
+    return static_cast<std::int32_t>(static_cast<double>(rounded));
 }
 
 DevicePoint MapToDevice(const WorldToDevice& mapping, double x, double y) {

@@ -1,6 +1,6 @@
 // The compose command: triangulate the nodes placed so far, list the
 // triangles, spread the iso-levels over the value range, render into the
-// back buffer, mark the nodes and ask for a repaint.
+// back buffer and mark the nodes.
 #include "shell/compose.h"
 
 #include "common/words.h"
@@ -28,7 +28,7 @@ void SpreadIsoLevels(AppState& s) {
 
 } // namespace
 
-std::int32_t ComposeMesh(HWND hwnd) {
+std::int32_t ComposeMesh(HWND ownerWindow) {
     AppState& s = appState;
     Triangulation mesh{s.adjNode, s.adjNext, s.adjLast, 0};
     std::int32_t status = 0;
@@ -42,13 +42,8 @@ std::int32_t ComposeMesh(HWND hwnd) {
             {s.triangleTable[t][1], s.triangleTable[t][2], s.triangleTable[t][3]}};
     SpreadIsoLevels(s);
     DrawNewTechIsoclines(s.meshVertices, s.nodeCount, s.meshTriangles, s.triangleCount, s.isoLevels,
-                         s.levelCount, s.levelColours, s.backBuffer, hwnd, s.viewRect, s.worldLeft,
-                         s.worldRight, s.worldBottom, s.worldTop, s.worldToDevice);
+                         s.levelCount, s.levelColours, s.backBuffer, ownerWindow, s.viewRect,
+                         s.worldLeft, s.worldRight, s.worldBottom, s.worldTop, s.worldToDevice);
     DrawNodeCrosses(s.backBuffer, s.nodeCount, s.meshVertices, MakeColour(-16, -16, -16));
-    InvalidateRect(hwnd, nullptr, TRUE);
     return 0;
-}
-
-void ComposeAndDrawMesh(HWND hwnd) {
-    if (ComposeMesh(hwnd) != 0) MessageBoxA(hwnd, kTriangulationErrorText, "Error", MB_OK);
 }

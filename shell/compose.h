@@ -1,17 +1,17 @@
-// The one menu command: triangulate, list, spread the levels, render, mark.
+// The one menu command's drawing: triangulate, list, spread the levels,
+// render, mark.
 #pragma once
 
 #include "platform/win32.h"
 
 #include <cstdint>
 
-// The text of the box that a failed triangulation shows.
+// What the command reports when the triangulation fails.
 inline constexpr char kTriangulationErrorText[] = "Error in triangulation";
 
-// The command without its error box, for callers that report the failure
-// themselves: returns the triangulation's status. When it is not 0 the
-// picture and the derived arrays stay as the previous compose left them.
-std::int32_t ComposeMesh(HWND hwnd);
-
-// ComposeMesh, and the box with kTriangulationErrorText when it fails.
-void ComposeAndDrawMesh(HWND hwnd);
+// Composes appState's nodes into its back buffer and returns the
+// triangulation's status; ownerWindow owns the renderer's messages (null
+// without a window). When the status is not 0 the picture and the derived
+// arrays stay as the previous compose left them. The caller reports the
+// failure and asks for the repaint.
+std::int32_t ComposeMesh(HWND ownerWindow);

@@ -3,5 +3,7 @@
 
 #include "platform/win32.h"
 
-// Refuses the click once kMaxNodes nodes exist; returns 0 as the handler's result.
+// Refuses the click once kMaxNodes nodes exist, and a click on the pixel of
+// an existing node, each with a warning box and nothing else changed;
+// returns 0 as the handler's result.
 LRESULT InsertNodeAtClick(HWND hwnd, WPARAM wParam, LPARAM lParam);

@@ -3,6 +3,7 @@
 #include "shell/node_marks.h"
 
 #include "common/words.h"
+#include "render/world_to_device.h"
 #include "state/app_state.h"
 
 void DrawNodeCrosses(HDC dc, int count, ArrayView<const MeshVertex> vertices, COLORREF colour) {
@@ -52,4 +53,13 @@ void DrawMeshOutline(HDC dc, ArrayView<const float> x, ArrayView<const float> y,
     SelectObject(dc, previousPen);
     DeleteObject(pen);
     SelectObject(dc, previousBrush);
+}
+
+void DrawPaintOverlay(HDC dc) {
+    const AppState& s = appState;
+    if (s.nodeCount == 0) return;
+    DrawNodeMarkers(dc);
+    if (s.triangleCount > 0)
+        DrawMeshOutline(dc, s.nodeX, s.nodeY, s.meshTriangles, s.triangleCount,
+                        MakeColour(-16, -16, -16));
 }

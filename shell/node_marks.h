@@ -14,3 +14,7 @@ void DrawNodeMarkers(HDC dc);
 
 void DrawMeshOutline(HDC dc, ArrayView<const float> x, ArrayView<const float> y,
                      ArrayView<const MeshTriangle> triangles, int triangleCount, COLORREF colour);
+
+// What every paint draws over the back buffer: the node markers, then the
+// mesh outline of appState's triangles once there are any.
+void DrawPaintOverlay(HDC dc);

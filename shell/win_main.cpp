@@ -2,12 +2,14 @@
 // run the message loop.
 #include "shell/win_main.h"
 
+#include "render/renderer_messages.h"
 #include "shell/main_window.h"
 #include "state/app_state.h"
 
 ATOM RegisterMainWindowClass(HINSTANCE instance) {
     // First: the window's creation message needs it.
     appState.appInstance = instance;
+    SetRendererMessageBox(MessageBoxA);
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
 

@@ -1,5 +1,5 @@
 // The program's entry routine, called once by the process start, and the two
-// steps of it that make the main window, shared with the batch renderer.
+// steps of it that make the main window.
 #pragma once
 
 #include "platform/win32.h"
@@ -14,8 +14,9 @@ constexpr DWORD kMainWindowExStyle = WS_EX_DLGMODALFRAME;
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
                    int showCommand);
 
-// Stores the instance in appState, initialises the common controls and
-// registers the class "MinimalApp"; returns the class atom, 0 on failure.
+// Stores the instance in appState, routes the renderer's messages to
+// MessageBoxA, initialises the common controls and registers the class
+// "MinimalApp"; returns the class atom, 0 on failure.
 ATOM RegisterMainWindowClass(HINSTANCE instance);
 
 // Creates the main window, width by height as a whole, at the top-left

@@ -8,6 +8,7 @@
 #include "mesh/triangulation.h"
 #include "platform/win32.h"
 #include "render/render_types.h"
+#include "render/world_to_device.h"
 
 #include <cstdint>
 

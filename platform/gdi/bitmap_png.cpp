@@ -1,4 +1,6 @@
 // WriteBitmapPng: a bitmap as an 8-bit RGB PNG file, through libpng.
+#include "platform/gdi/bitmap_png.h"
+
 #include "platform/gdi/gdi_objects.h"
 
 #include <png.h>

@@ -1,4 +1,5 @@
 // Ellipse.
+#include "platform/gdi/exact_arithmetic.h"
 #include "platform/gdi/span_painting.h"
 
 #include <cmath>

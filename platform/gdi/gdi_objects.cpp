@@ -1,37 +1,32 @@
-// The table of live GDI handles, the stock objects, object accounting, and the
-// creation and deletion of pens, brushes and bitmaps.
+// The table of live GDI handles, the stock objects, and the deletion of objects.
 #include "platform/gdi/gdi_objects.h"
 
-#include <new>
+#include "platform/gdi/object_counts.h"
+#include "platform/kernel/refused_call.h"
+
 #include <unordered_set>
 
 namespace {
 
-struct GdiTable {
-    std::unordered_set<const void*> live;
-    GdiObjectCounts liveCounts;
-    GdiObjectCounts createdCounts;
-};
-
-GdiTable& GetGdiTable() {
-    static GdiTable table;
-    return table;
+std::unordered_set<const void*>& GetLiveObjects() {
+    static std::unordered_set<const void*> live;
+    return live;
 }
 
-int& CountOf(GdiObjectCounts& counts, GdiKind kind) {
+int GdiObjectCounts::*CountOf(GdiKind kind) {
     switch (kind) {
     case GdiKind::dc:
-        return counts.dcs;
+        return &GdiObjectCounts::dcs;
     case GdiKind::bitmap:
-        return counts.bitmaps;
+        return &GdiObjectCounts::bitmaps;
     case GdiKind::pen:
-        return counts.pens;
+        return &GdiObjectCounts::pens;
     case GdiKind::brush:
-        return counts.brushes;
+        return &GdiObjectCounts::brushes;
     case GdiKind::region:
         break;
     }
-    return counts.regions;
+    return &GdiObjectCounts::regions;
 }
 
 constexpr GdiObject kStockHeader{GdiKind::brush, true, 0};
@@ -68,7 +63,7 @@ Record* FindOfKind(const void* handle, GdiKind kind) {
 
 GdiObject* FindGdiObject(const void* handle) {
     if (!handle) return nullptr;
-    if (!IsStock(handle) && !GetGdiTable().live.contains(handle)) return nullptr;
+    if (!IsStock(handle) && !GetLiveObjects().contains(handle)) return nullptr;
     return static_cast<GdiObject*>(const_cast<void*>(handle));
 }
 
@@ -89,17 +84,14 @@ HRGN__* FindRegion(HRGN region) {
 }
 
 void RegisterGdiObject(GdiObject& header, GdiKind kind) {
-    GdiTable& table = GetGdiTable();
     header = {kind, false, 0};
-    table.live.insert(&header);
-    ++CountOf(table.liveCounts, kind);
-    ++CountOf(table.createdCounts, kind);
+    GetLiveObjects().insert(&header);
+    CountGdiObjectCreation(CountOf(kind));
 }
 
 void DestroyGdiObject(GdiObject* object) {
-    GdiTable& table = GetGdiTable();
-    table.live.erase(object);
-    --CountOf(table.liveCounts, object->kind);
+    GetLiveObjects().erase(object);
+    CountGdiObjectDeletion(CountOf(object->kind));
     switch (object->kind) {
     case GdiKind::dc:
         delete reinterpret_cast<HDC__*>(object);
@@ -131,55 +123,12 @@ HBITMAP__* GetDefaultBitmap() {
     return &stockBitmap;
 }
 
-GdiObjectCounts CountLiveGdiObjects() {
-    return GetGdiTable().liveCounts;
-}
-
-GdiObjectCounts CountCreatedGdiObjects() {
-    return GetGdiTable().createdCounts;
-}
-
 HGDIOBJ WINAPI GetStockObject(int index) {
-    if (index < WHITE_BRUSH || index > NULL_BRUSH) return nullptr;
-    return &stockBrushes[index];
-}
-
-// Only the solid one-pixel pen is drawn by this layer; width 0 means one pixel, as on Windows.
-HPEN WINAPI CreatePen(int style, int width, COLORREF colour) {
-    if (style != PS_SOLID || width < 0 || width > 1) return nullptr;
-    auto* pen = new (std::nothrow) HPEN__{};
-    if (!pen) return nullptr;
-    RegisterGdiObject(pen->header, GdiKind::pen);
-    pen->pixel = PixelFromColour(colour);
-    return pen;
-}
-
-HBRUSH WINAPI CreateSolidBrush(COLORREF colour) {
-    auto* brush = new (std::nothrow) HBRUSH__{};
-    if (!brush) return nullptr;
-    RegisterGdiObject(brush->header, GdiKind::brush);
-    brush->pixel = PixelFromColour(colour);
-    return brush;
-}
-
-// Always 32 bits per pixel, initially black; a zero size gives the stock 1x1
-// bitmap, as on Windows.
-HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height) {
-    if ((dc && !FindDC(dc)) || width < 0 || height < 0) return nullptr;
-    if (width == 0 || height == 0) return reinterpret_cast<HBITMAP>(&stockBitmap);
-    auto* bitmap = new (std::nothrow) HBITMAP__{};
-    if (!bitmap) return nullptr;
-    try {
-        bitmap->pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                              PixelFromColour(0x000000));
-    } catch (const std::bad_alloc&) {
-        delete bitmap;
+    if (index < WHITE_BRUSH || index > NULL_BRUSH) {
+        ReportRefusedCall("GetStockObject", "index", index);
         return nullptr;
     }
-    RegisterGdiObject(bitmap->header, GdiKind::bitmap);
-    bitmap->width = width;
-    bitmap->height = height;
-    return bitmap;
+    return &stockBrushes[index];
 }
 
 // Stock objects survive deletion; an object still selected into a DC fails to delete.
@@ -190,10 +139,4 @@ BOOL WINAPI DeleteObject(HGDIOBJ handle) {
     if (object->selections > 0) return FALSE;
     DestroyGdiObject(object);
     return TRUE;
-}
-
-BitmapPixels GetBitmapPixels(HBITMAP handle) {
-    HBITMAP__* bitmap = FindBitmap(handle);
-    if (!bitmap) return {nullptr, 0, 0};
-    return {bitmap->pixels.data(), bitmap->width, bitmap->height};
 }

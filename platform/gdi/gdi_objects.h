@@ -3,7 +3,7 @@
 // HGDIOBJ converts back to its header and, once the kind is known, to its record.
 #pragma once
 
-#include "platform/gdi/gdi_surface.h"
+#include "platform/gdi/regions.h"
 #include "platform/win32.h"
 
 #include <cstdint>
@@ -16,27 +16,6 @@ struct GdiObject {
     bool stock;
     // DCs that hold the object selected; a selected object cannot be deleted.
     int selections;
-};
-
-// Half-open [left, right) on one row.
-struct RegionSpan {
-    int left;
-    int right;
-};
-
-// Rows [top, bottom) share the spans [firstSpan, endSpan) of the region.
-struct RegionBand {
-    int top;
-    int bottom;
-    int firstSpan;
-    int endSpan;
-};
-
-// A set of pixels as bands of identical rows, top to bottom; within a band the
-// spans are sorted, disjoint and never touch; a band is never empty.
-struct Region {
-    std::vector<RegionBand> bands;
-    std::vector<RegionSpan> spans;
 };
 
 struct HBITMAP__ {

@@ -1,4 +1,7 @@
 // MoveToEx and LineTo, and the pen line that Polygon outlines with.
+#include "platform/gdi/lines.h"
+
+#include "platform/gdi/exact_arithmetic.h"
 #include "platform/gdi/span_painting.h"
 
 #include <cstdlib>

@@ -1,5 +1,7 @@
 // Polygon.
+#include "platform/gdi/lines.h"
 #include "platform/gdi/polygon_scan.h"
+#include "platform/gdi/span_painting.h"
 
 // The brush fills by the DC's fill mode with the half-open scan rule, then the
 // pen draws every edge by the LineTo rule, reaching the right and bottom pixels

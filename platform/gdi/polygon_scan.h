@@ -2,8 +2,10 @@
 // Polygon fill, polygon regions and the triangle gradient cover.
 #pragma once
 
-#include "platform/gdi/span_painting.h"
+#include "platform/gdi/exact_arithmetic.h"
+#include "platform/win32.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 

@@ -1,5 +1,8 @@
 // Regions as bands of pixel spans, polygon and rectangle regions, and the
 // clip region of a DC.
+#include "platform/gdi/regions.h"
+
+#include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/polygon_scan.h"
 
 #include <algorithm>
@@ -52,16 +55,6 @@ const RegionBand* SearchRegionBand(const Region& region, std::int64_t y, int& hi
     if (band == region.bands.end() || band->top > y) return nullptr;
     hint = static_cast<int>(band - region.bands.begin());
     return &*band;
-}
-
-RowRange ClipRows(const HDC__& dc) {
-    RowRange rows{0, dc.bitmap->height};
-    if (dc.clipped) {
-        if (dc.clip.bands.empty()) return {0, 0};
-        rows.first = std::max<std::int64_t>(rows.first, dc.clip.bands.front().top);
-        rows.end = std::min<std::int64_t>(rows.end, dc.clip.bands.back().bottom);
-    }
-    return rows;
 }
 
 // Exactly the pixels of the Polygon fill of the same points.

@@ -89,8 +89,8 @@ QWidget* CreateButton(WindowRecord& w, QWidget* parentWidget, const CREATESTRUCT
     button->setGeometry(create.x, create.y, create.cx, create.cy);
     const HWND handle = w.handle;
     QObject::connect(button, &QPushButton::clicked, [handle] {
+        if (!AcceptsInput(handle)) return;
         const WindowRecord* b = FindWindowRecord(handle);
-        if (b == nullptr || !AcceptsInput(*b)) return;
         PostToQueue(b->parent, WM_COMMAND, (WPARAM{kButtonClicked} << 16) | (b->id & 0xFFFF),
                     reinterpret_cast<LPARAM>(handle));
     });

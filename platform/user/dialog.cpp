@@ -40,9 +40,7 @@ struct DialogState {
 QWidget* CreateDialogWidget(WindowRecord& w, QWidget* ownerWidget, const CREATESTRUCTA& create);
 
 std::shared_ptr<DialogState> StateOf(HWND dialog) {
-    WindowRecord* w = FindWindowRecord(dialog);
-    if (w == nullptr || w->windowClass->createWidget != CreateDialogWidget) return nullptr;
-    return std::static_pointer_cast<DialogState>(w->control);
+    return FindControlState<DialogState>(dialog, CreateDialogWidget);
 }
 
 class DialogWidget : public QDialog {
@@ -59,16 +57,12 @@ class DialogWidget : public QDialog {
     }
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
-        if (InputAllowed()) PostToQueue(dialog_, WM_CLOSE, 0, 0);
+        if (AcceptsInput(dialog_)) PostToQueue(dialog_, WM_CLOSE, 0, 0);
     }
 
   private:
-    bool InputAllowed() const {
-        const WindowRecord* w = FindWindowRecord(dialog_);
-        return w != nullptr && AcceptsInput(*w);
-    }
     void Command(int id) {
-        if (InputAllowed()) PostToQueue(dialog_, WM_COMMAND, static_cast<WPARAM>(id), 0);
+        if (AcceptsInput(dialog_)) PostToQueue(dialog_, WM_COMMAND, static_cast<WPARAM>(id), 0);
     }
     HWND dialog_;
 };

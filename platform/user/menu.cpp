@@ -48,8 +48,7 @@ void AddAction(QMenuBar* bar, HWND window, MenuItem& item) {
     WPARAM command = item.id & 0xFFFF;
     // A disabled window's menu is as inert as the window.
     QObject::connect(item.action, &QAction::triggered, [window, command] {
-        const WindowRecord* w = FindWindowRecord(window);
-        if (w != nullptr && AcceptsInput(*w)) PostToQueue(window, WM_COMMAND, command, 0);
+        if (AcceptsInput(window)) PostToQueue(window, WM_COMMAND, command, 0);
     });
 }
 

@@ -1,7 +1,8 @@
 // Invalidation and painting. An application window's client area is a
 // bitmap (its surface); paint and window DCs draw into it, and the client
 // widget shows it. The surface follows the client size and is made on first use.
-#include "platform/gdi/gdi_surface.h"
+#include "platform/gdi/bitmap_pixels.h"
+#include "platform/gdi/device_context.h"
 #include "platform/user/window_registry.h"
 
 #include <QWidget>

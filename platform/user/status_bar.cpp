@@ -21,11 +21,6 @@ struct StatusBarState {
     std::vector<QLabel*> labels;
 };
 
-StatusBarState* StateOf(HWND window) {
-    WindowRecord* w = FindWindowRecord(window);
-    return w == nullptr ? nullptr : static_cast<StatusBarState*>(w->control.get());
-}
-
 void BuildParts(QStatusBar* bar, StatusBarState& state) {
     for (QLabel* label : state.labels) {
         bar->removeWidget(label);
@@ -66,7 +61,8 @@ QWidget* CreateStatusBar(WindowRecord& w, QWidget* parent, const CREATESTRUCTA& 
 }
 
 LRESULT CALLBACK StatusBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    StatusBarState* state = StateOf(window);
+    const std::shared_ptr<StatusBarState> state =
+        FindControlState<StatusBarState>(window, CreateStatusBar);
     auto* bar = static_cast<QStatusBar*>(FindClientWidget(window));
     if (state == nullptr || bar == nullptr) return DefWindowProcA(window, message, wParam, lParam);
     std::size_t part = wParam & 0xFF;

@@ -1,6 +1,7 @@
 // The tooltip control: tools are rectangles of a window's client area, each
 // with its own copy of its text. Relayed mouse moves that rest in a tool for
 // the initial delay show a QToolTip with the tool's text; leaving hides it.
+#include "common/words.h"
 #include "platform/user/ansi_text.h"
 #include "platform/user/common_controls.h"
 
@@ -38,9 +39,10 @@ struct TooltipState {
     std::unique_ptr<QTimer> delay;
 };
 
-TooltipState* StateOf(HWND window) {
-    WindowRecord* w = FindWindowRecord(window);
-    return w == nullptr ? nullptr : static_cast<TooltipState*>(w->control.get());
+QWidget* CreateTooltip(WindowRecord& w, QWidget*, const CREATESTRUCTA& create);
+
+std::shared_ptr<TooltipState> StateOf(HWND window) {
+    return FindControlState<TooltipState>(window, CreateTooltip);
 }
 
 bool Contains(const RECT& r, int x, int y) {
@@ -62,7 +64,7 @@ QString TipText(const TooltipState& state, const Tool& tool) {
 }
 
 void ShowCurrentTip(HWND control) {
-    TooltipState* state = StateOf(control);
+    const std::shared_ptr<TooltipState> state = StateOf(control);
     if (state == nullptr || state->current < 0) return;
     const Tool& tool = state->tools[static_cast<std::size_t>(state->current)];
     QWidget* client = FindClientWidget(tool.window);
@@ -95,8 +97,9 @@ void Relay(TooltipState& state, const MSG& m) {
         state.delay->stop();
         return;
     }
-    int x = static_cast<std::int16_t>(m.lParam & 0xFFFF);
-    int y = static_cast<std::int16_t>((m.lParam >> 16) & 0xFFFF);
+    const auto parameter = static_cast<std::uint32_t>(m.lParam);
+    const int x = static_cast<std::int16_t>(LowWord(parameter));
+    const int y = static_cast<std::int16_t>(HighWord(parameter));
     int found = -1;
     for (std::size_t k = 0; k < state.tools.size() && found < 0; ++k) {
         if (state.tools[k].window == m.hwnd && Contains(state.tools[k].rect, x, y)) {
@@ -115,7 +118,7 @@ void Relay(TooltipState& state, const MSG& m) {
 }
 
 LRESULT CALLBACK TooltipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    TooltipState* state = StateOf(window);
+    const std::shared_ptr<TooltipState> state = StateOf(window);
     if (state == nullptr) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
     case TTM_ADDTOOLA: {

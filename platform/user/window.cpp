@@ -1,29 +1,31 @@
-// Creating, showing, measuring and destroying windows, and the default
-// window procedure.
+// Creating, showing and destroying windows, and the default window procedure.
 #include "platform/user/ansi_text.h"
+#include "platform/user/cursors_and_icons.h"
 #include "platform/user/window_registry.h"
 #include "platform/user/window_widgets.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QStyle>
-
-// The system's cursors and icons: a handle points at the shape it stands for.
-struct HCURSOR__ {
-    Qt::CursorShape shape;
-};
-struct HICON__ {
-    QStyle::StandardPixmap pixmap;
-};
 
 namespace {
 
-HCURSOR__ arrowCursor{Qt::ArrowCursor};
-HCURSOR__ crossCursor{Qt::CrossCursor};
-HICON__ applicationIcon{QStyle::SP_DesktopIcon};
-
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
+
+struct Placement {
+    QPoint position;
+    QSize size;
+};
+
+// The position and size asked for, by Win32's rule: x == CW_USEDEFAULT asks
+// for the default position (the top-left corner) and y is then ignored;
+// cx == CW_USEDEFAULT asks for the default size and cy is then ignored.
+Placement RequestedPlacement(const CREATESTRUCTA& create, QSize defaultSize) {
+    const bool defaultPosition = create.x == CW_USEDEFAULT;
+    const bool sizeByDefault = create.cx == CW_USEDEFAULT;
+    return {defaultPosition ? QPoint(0, 0) : QPoint(create.x, create.y),
+            sizeByDefault ? defaultSize : QSize(create.cx, create.cy)};
+}
 
 Qt::WindowFlags FrameFlags(DWORD style) {
     if ((style & WS_CAPTION) != WS_CAPTION) {
@@ -43,17 +45,14 @@ QWidget* CreateFrame(WindowRecord& w, QWidget* owner, const CREATESTRUCTA& creat
     if (w.windowClass->icon != nullptr) {
         frame->setWindowIcon(QApplication::style()->standardIcon(w.windowClass->icon->pixmap));
     }
-    int x = create.x == CW_USEDEFAULT ? 0 : create.x;
-    int y = create.x == CW_USEDEFAULT ? 0 : create.y;
-    int width = create.cx == CW_USEDEFAULT ? kDefaultWidth : create.cx;
-    int height = create.cx == CW_USEDEFAULT ? kDefaultHeight : create.cy;
+    const Placement placement = RequestedPlacement(create, QSize(kDefaultWidth, kDefaultHeight));
     // Win32 sizes are of the whole window; without a sizing border it keeps them.
     if (create.style & WS_THICKFRAME) {
-        frame->resize(width, height);
+        frame->resize(placement.size);
     } else {
-        frame->setFixedSize(width, height);
+        frame->setFixedSize(placement.size);
     }
-    frame->move(x, y);
+    frame->move(placement.position);
     frame->Arrange();
     w.client = frame->Client();
     return frame;
@@ -61,10 +60,9 @@ QWidget* CreateFrame(WindowRecord& w, QWidget* owner, const CREATESTRUCTA& creat
 
 QWidget* CreateChild(WindowRecord& w, QWidget* parent, const CREATESTRUCTA& create) {
     auto* child = new ClientWidget(w.handle, parent);
-    int x = create.x == CW_USEDEFAULT ? 0 : create.x;
-    int y = create.x == CW_USEDEFAULT ? 0 : create.y;
-    child->setGeometry(x, y, create.cx == CW_USEDEFAULT ? 0 : create.cx,
-                       create.cx == CW_USEDEFAULT ? 0 : create.cy);
+    const Placement placement = RequestedPlacement(create, QSize(0, 0));
+    child->move(placement.position);
+    child->resize(placement.size);
     w.client = child;
     return child;
 }
@@ -179,52 +177,6 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     }
     if (!wasVisible && w->widget->isVisible()) InvalidateRect(window, nullptr, TRUE);
     return wasVisible ? TRUE : FALSE;
-}
-
-BOOL WINAPI GetClientRect(HWND window, RECT* rect) {
-    WindowRecord* w = FindWindowRecord(window);
-    if (w == nullptr || rect == nullptr) return FALSE;
-    *rect = {0, 0, 0, 0};
-    if (w->client != nullptr) *rect = {0, 0, w->client->width(), w->client->height()};
-    return TRUE;
-}
-
-BOOL WINAPI GetWindowRect(HWND window, RECT* rect) {
-    WindowRecord* w = FindWindowRecord(window);
-    if (w == nullptr || rect == nullptr || w->widget == nullptr) return FALSE;
-    QRect r = w->widget->isWindow()
-                  ? w->widget->frameGeometry()
-                  : QRect(w->widget->mapToGlobal(QPoint(0, 0)), w->widget->size());
-    *rect = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-    return TRUE;
-}
-
-BOOL WINAPI ClientToScreen(HWND window, POINT* point) {
-    QWidget* client = FindClientWidget(window);
-    if (client == nullptr || point == nullptr) return FALSE;
-    QPoint p = client->mapToGlobal(QPoint(point->x, point->y));
-    *point = {p.x(), p.y()};
-    return TRUE;
-}
-
-BOOL WINAPI GetCursorPos(POINT* point) {
-    if (point == nullptr) return FALSE;
-    QPoint p = QCursor::pos();
-    *point = {p.x(), p.y()};
-    return TRUE;
-}
-
-HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
-    // The program's modules carry no cursor resources of their own.
-    if (instance != nullptr) return nullptr;
-    if (name == IDC_ARROW) return &arrowCursor;
-    if (name == IDC_CROSS) return &crossCursor;
-    return nullptr;
-}
-
-HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
-    if (instance != nullptr || name != IDI_APPLICATION) return nullptr;
-    return &applicationIcon;
 }
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM) {

@@ -62,8 +62,10 @@ bool RegisterPredefinedClass(const WindowClass& windowClass) {
     return true;
 }
 
-bool AcceptsInput(const WindowRecord& window) {
-    for (const WindowRecord* w = &window; w != nullptr; w = FindWindowRecord(w->parent)) {
+bool AcceptsInput(HWND window) {
+    const WindowRecord* record = FindWindowRecord(window);
+    if (record == nullptr) return false;
+    for (const WindowRecord* w = record; w != nullptr; w = FindWindowRecord(w->parent)) {
         if (!w->enabled) return false;
         if ((w->style & WS_CHILD) == 0) break;
     }

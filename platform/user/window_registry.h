@@ -69,8 +69,19 @@ const WindowClass* FindWindowClass(LPCSTR name, HINSTANCE instance);
 // Predefined classes; registering a name again replaces nothing and fails.
 bool RegisterPredefinedClass(const WindowClass& windowClass);
 
-// Whether input may reach the window: it and every ancestor are enabled.
-bool AcceptsInput(const WindowRecord& window);
+// Whether input may reach the window: it names a live window, and it and
+// every ancestor are enabled.
+bool AcceptsInput(HWND window);
+
+// The state a predefined class keeps for one of its windows (the record's
+// control), or null for no window or a window of another class; the class is
+// known by the routine that builds its widgets.
+template <typename State>
+std::shared_ptr<State> FindControlState(HWND window, CreateClassWidget createWidget) {
+    const WindowRecord* w = FindWindowRecord(window);
+    if (w == nullptr || w->windowClass->createWidget != createWidget) return nullptr;
+    return std::static_pointer_cast<State>(w->control);
+}
 
 // The client widget of the window, or null.
 QWidget* FindClientWidget(HWND window);

@@ -3,7 +3,7 @@
 // is dropped.
 #include "platform/user/window_widgets.h"
 
-#include "platform/gdi/gdi_surface.h"
+#include "platform/gdi/bitmap_pixels.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window_registry.h"
 
@@ -35,11 +35,6 @@ WPARAM KeyState(const QMouseEvent* event) {
     if (event->modifiers() & Qt::ShiftModifier) state |= kMkShift;
     if (event->modifiers() & Qt::ControlModifier) state |= kMkControl;
     return state;
-}
-
-bool InputAllowed(HWND window) {
-    const WindowRecord* w = FindWindowRecord(window);
-    return w != nullptr && AcceptsInput(*w);
 }
 
 // Under a scale factor Qt hands widgets mouse positions rounded to the
@@ -103,7 +98,7 @@ void ClientWidget::paintEvent(QPaintEvent*) {
 }
 
 void ClientWidget::PostMouse(UINT message, QMouseEvent* event) {
-    if (!InputAllowed(window_)) return;
+    if (!AcceptsInput(window_)) return;
     // A position inside a logical pixel is that pixel's: rounded down.
     const QPointF at = TheExactPointer().GlobalPosition(event) - QPointF(mapToGlobal(QPoint(0, 0)));
     PostToQueue(
@@ -156,7 +151,7 @@ void FrameWidget::resizeEvent(QResizeEvent*) {
 void FrameWidget::closeEvent(QCloseEvent* event) {
     // The window procedure decides: DefWindowProcA destroys the window.
     event->ignore();
-    if (InputAllowed(window_)) PostToQueue(window_, WM_CLOSE, 0, 0);
+    if (AcceptsInput(window_)) PostToQueue(window_, WM_CLOSE, 0, 0);
 }
 
 void FrameWidget::changeEvent(QEvent* event) {

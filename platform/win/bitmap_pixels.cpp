@@ -1,7 +1,7 @@
 // GetBitmapPixels on the system's GDI: a bitmap's pixels are read out through
 // GetDIBits as a top-down 32-bit copy, since a device-dependent bitmap has no
 // pixels that the caller could address.
-#include "platform/gdi/gdi_surface.h"
+#include "platform/gdi/bitmap_pixels.h"
 
 #include <vector>
 

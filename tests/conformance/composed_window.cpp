@@ -1,7 +1,6 @@
 // The composed client picture through the shell's own routines.
 #include "tests/conformance/composed_window.h"
 
-#include "common/words.h"
 #include "shell/compose.h"
 #include "shell/node_marks.h"
 #include "state/app_state.h"
@@ -24,10 +23,7 @@ void DrawComposedClient(HDC dc, std::span<const PlacedNode> nodes, int width, in
         s.nodeValue[s.nodeCount] = node.value;
     }
     s.backBuffer = dc;
-    ComposeAndDrawMesh(nullptr);
-    DrawNodeMarkers(dc);
-    if (s.triangleCount > 0)
-        DrawMeshOutline(dc, s.nodeX, s.nodeY, s.meshTriangles, s.triangleCount,
-                        MakeColour(-16, -16, -16));
+    ComposeMesh(nullptr);
+    DrawPaintOverlay(dc);
     s = AppState{};
 }

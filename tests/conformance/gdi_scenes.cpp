@@ -6,7 +6,7 @@
 #include "tests/conformance/gdi_scenes.h"
 
 #include "common/words.h"
-#include "platform/gdi/gdi_surface.h"
+#include "platform/gdi/bitmap_pixels.h"
 #include "render/isoclines.h"
 #include "shell/node_marks.h"
 #include "state/app_state.h"

@@ -2,7 +2,8 @@
 // five nodes, each value is typed into the real dialog (a wrong text first,
 // answered by its box), the command turns enabled at the third node, and the
 // composed picture shows the band colours, crosses, markers and outline; a
-// node's balloon appears when the mouse rests on it.
+// node's balloon appears when the mouse rests on it. A right click on a node
+// is answered by a warning box that names it, and adds no node.
 #include "tests/e2e/e2e_harness.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ int CountDifferences(const QImage& a, const QImage& b, QRect area) {
 int CountInk(const QImage& image, QRect area) {
     int ink = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) ink += qGray(image.pixel(x, y)) < 110;
+        for (int x = area.left(); x <= area.right(); ++x) ink += IsInk(image.pixel(x, y));
     }
     return ink;
 }
@@ -94,6 +95,22 @@ class ComposeEndToEnd : public ::testing::Test {
     }
 
     QPoint Screen(int x, int y) const { return {clientLeft + x, clientTop + y}; }
+
+    // A screenshot once the repaint after placing node shows its marker. The
+    // mouse waits off every node first, so that no balloon covers the picture.
+    QImage ShotOnceMarked(const Node& node, const std::string& name) {
+        const QPoint away = Screen(200, 330);
+        MoveMouse(display, away.x(), away.y());
+        QImage shot;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                shot = Screenshot(display, OutputPath(name));
+                return !shot.isNull() && shot.pixel(Screen(node.x, node.y)) == kMarkerFill;
+            },
+            20000, 100))
+            << "no marker at " << node.x << ", " << node.y;
+        return shot;
+    }
 
     QRect MenuBar() const { return {window.x, window.y, 300, clientTop - window.y}; }
 
@@ -130,31 +147,77 @@ class ComposeEndToEnd : public ::testing::Test {
     }
 };
 
+TEST_F(ComposeEndToEnd, AClickOnANodeIsAnsweredByAWarningAndTheNodesStillCompose) {
+    for (const Node& node : {kNodes[0], kNodes[1], kNodes[2]}) PlaceNode(node, false);
+    const QPoint b = Screen(kNodes[1].x, kNodes[1].y);
+    RightClick(display, b.x(), b.y());
+    const std::optional<unsigned long> box = WaitForWindow(display, "Warning", 20000);
+    ASSERT_TRUE(box) << "no box titled Warning";
+    const std::optional<WindowGeometry> g = GetWindowGeometry(display, *box);
+    ASSERT_TRUE(g);
+    const QImage shot = Screenshot(display, OutputPath("compose-node-clicked-twice.png"));
+    const QRect area(g->x, g->y, g->width, g->height);
+    const QRgb face = shot.pixel(g->x + 2, g->y + 2);
+    const QImage said = RenderedInk("Point # 2 is already at this position... ", face);
+    const QImage other = RenderedInk("Point # 3 is already at this position... ", face);
+    const int saidDifferences = FewestInkDifferences(shot, area, said);
+    EXPECT_LE(saidDifferences, 3) << "the box's text";
+    EXPECT_GT(FewestInkDifferences(shot, area, other), saidDifferences + 6)
+        << "the comparison must tell the point numbers apart";
+    EXPECT_FALSE(WindowShown(display, kValueDialogTitle));
+    PressKey(display, "Return");
+    ASSERT_TRUE(WaitUntil([&] { return !WindowShown(display, "Warning"); }, 20000));
+
+    // Had the click added a node on node 2, no dialog would give its value
+    // and the command would end in "Error in triangulation".
+    ClickMenuCommand(display, window, clientTop);
+    const QPoint inside = Screen(kNodes[2].x, kNodes[2].y - 40);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QImage composed = Screenshot(display, OutputPath("compose-after-warning.png"));
+            return !composed.isNull() && !IsBlack(composed.pixel(inside));
+        },
+        20000, 100))
+        << "the three nodes compose";
+    EXPECT_FALSE(WindowShown(display, "Error"));
+    EXPECT_FALSE(WindowShown(display, kValueDialogTitle));
+}
+
 TEST_F(ComposeEndToEnd, PlacesValuedNodesAndPaintsTheBandsWithTheOverlay) {
     PlaceNode(kNodes[0], true);
     PlaceNode(kNodes[1], false);
-    // Two nodes: the command is grayed, so clicking it draws nothing.
-    const QImage grayed = Screenshot(display, OutputPath("compose-two-nodes.png"));
+    // Two nodes: the command is grayed.
+    const QImage grayed = ShotOnceMarked(kNodes[1], "compose-two-nodes.png");
+    // Clicking it draws nothing: the click is handled before the right click
+    // that places the third node, so the picture that shows the third marker
+    // would show a compose too.
     ClickMenuCommand(display, window, clientTop);
     PlaceNode(kNodes[2], false);
-    const QImage enabled = Screenshot(display, OutputPath("compose-three-nodes.png"));
-    EXPECT_GT(CountInk(enabled, MenuBar()), 2 * CountInk(grayed, MenuBar()))
+    const QImage threeNodes = ShotOnceMarked(kNodes[2], "compose-three-nodes.png");
+    QImage enabled;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            enabled = Screenshot(display, OutputPath("compose-enabled.png"));
+            return !enabled.isNull() &&
+                   CountInk(enabled, MenuBar()) > 2 * CountInk(grayed, MenuBar());
+        },
+        20000, 100))
         << "the command's text turns from gray to black at the third node";
     const QRect picture(clientLeft, clientTop, 400, 300);
     int other = 0, markers = 0;
     for (int y = picture.top(); y <= picture.bottom(); ++y) {
         for (int x = picture.left(); x <= picture.right(); ++x) {
-            const QRgb p = grayed.pixel(x, y);
+            const QRgb p = threeNodes.pixel(x, y);
             markers += p == kMarkerPen || p == kMarkerFill;
             other += !IsBlack(p) && p != kMarkerPen && p != kMarkerFill;
         }
     }
     EXPECT_EQ(other, 0) << "nothing but black and the markers before a compose";
-    EXPECT_EQ(markers, 2 * 24) << "two markers of 12 pen and 12 brush pixels each";
-    for (const Node& node : {kNodes[0], kNodes[1]}) {
+    EXPECT_EQ(markers, 3 * 24) << "three markers of 12 pen and 12 brush pixels each";
+    for (const Node& node : {kNodes[0], kNodes[1], kNodes[2]}) {
         const QPoint at = Screen(node.x, node.y);
-        EXPECT_EQ(grayed.pixel(at), kMarkerFill) << "marker fill at " << node.x;
-        EXPECT_EQ(grayed.pixel(at.x(), at.y() - 3), kMarkerPen) << "marker pen at " << node.x;
+        EXPECT_EQ(threeNodes.pixel(at), kMarkerFill) << "marker fill at " << node.x;
+        EXPECT_EQ(threeNodes.pixel(at.x(), at.y() - 3), kMarkerPen) << "marker pen at " << node.x;
     }
     PlaceNode(kNodes[3], false);
     PlaceNode(kNodes[4], false);

@@ -1,5 +1,5 @@
 // The end-to-end harness: processes with posix_spawn, tools read through
-// pipes, the close request through Xlib.
+// pipes, the close request through Xlib, texts on screen told by their ink.
 #include "tests/e2e/e2e_harness.h"
 
 #include <QFontMetrics>
@@ -10,6 +10,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -294,7 +295,7 @@ QImage RenderedInk(const QString& text, QRgb face) {
     return InkMask(image, image.rect());
 }
 
-int MaskDifferences(const QImage& a, const QImage& b) {
+int Differences(const QImage& a, const QImage& b) {
     if (a.size() != b.size()) return a.width() * a.height() + b.width() * b.height();
     int d = 0;
     for (int y = 0; y < a.height(); ++y) {
@@ -325,4 +326,19 @@ int BellCounter::Count() {
                   reinterpret_cast<const XkbAnyEvent&>(event).xkb_type == XkbBellNotify;
     }
     return count_;
+}
+
+int FewestInkDifferences(const QImage& screen, QRect area, const QImage& ink) {
+    int fewest = ink.width() * ink.height();
+    for (int top = area.top(); top + ink.height() <= area.bottom() + 1; ++top) {
+        for (int left = area.left(); left + ink.width() <= area.right() + 1; ++left) {
+            int d = 0;
+            for (int y = 0; y < ink.height() && d < fewest; ++y) {
+                for (int x = 0; x < ink.width(); ++x)
+                    d += (ink.pixelIndex(x, y) != 0) != IsInk(screen.pixel(left + x, top + y));
+            }
+            fewest = std::min(fewest, d);
+        }
+    }
+    return fewest;
 }

@@ -89,16 +89,6 @@ void ClickMenuCommand(const std::string& display, const WindowGeometry& window, 
 bool RequestClose(const std::string& display, unsigned long window);
 
 bool IsBlack(QRgb pixel);
-// Text pixels: dark enough for the black text of the platform's widgets.
-bool IsInk(QRgb pixel);
-// The ink of an area as a 1-bit image, cropped to the ink's bounding box.
-QImage InkMask(const QImage& image, QRect area);
-// The ink of the text as Qt draws it with the default font on this X server,
-// black on the face colour: the program's widgets draw the same glyphs.
-QImage RenderedInk(const QString& text, QRgb face);
-// Pixels that differ between two masks; every pixel of both when the sizes differ.
-int MaskDifferences(const QImage& a, const QImage& b);
-
 // Counts the bells rung on the display from its making on (XKB bell events).
 class BellCounter {
   public:
@@ -116,6 +106,19 @@ class BellCounter {
     int eventBase_ = 0;
     int count_ = 0;
 };
+
+// Text pixels: darker than the faces of bars and boxes.
+bool IsInk(QRgb pixel);
+// The ink of an area as a mono mask, cropped to its bounding box.
+QImage InkMask(const QImage& image, QRect area);
+// The ink of text as Qt draws it on this X server with the default font,
+// black on face: the program's labels and boxes draw the same glyphs.
+QImage RenderedInk(const QString& text, QRgb face);
+// Mask pixels that differ; every pixel of both when the sizes differ.
+int Differences(const QImage& a, const QImage& b);
+// The fewest mask pixels that differ from the ink of the screen under ink,
+// over every place of ink inside area: near 0 where area shows that text.
+int FewestInkDifferences(const QImage& screen, QRect area, const QImage& ink);
 
 // Saves the whole screen as PNG at path and returns it (null on failure).
 QImage Screenshot(const std::string& display, const std::string& path);

@@ -56,8 +56,7 @@ TEST(ValueFieldEndToEnd, AFullFieldBeepsAtEachRefusedCharacterAndShowsAllItKeeps
             for (int length = 1; length <= int(typed.size()) && kept == 0; ++length) {
                 const QImage whole =
                     RenderedInk(QString::fromStdString(typed.substr(0, length)), face);
-                if (MaskDifferences(shown, whole) <= whole.width() * whole.height() / 50)
-                    kept = length;
+                if (Differences(shown, whole) <= whole.width() * whole.height() / 50) kept = length;
             }
             rung = bells.Count();
             return kept > 0 && rung == int(typed.size()) - kept;

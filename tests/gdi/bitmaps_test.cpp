@@ -1,5 +1,7 @@
 // Bitmap pixels: BitBlt, SetPixel and GetPixel, and the PNG round trip.
 #include "common/words.h"
+#include "platform/gdi/bitmap_pixels.h"
+#include "platform/gdi/bitmap_png.h"
 #include "tests/gdi/gdi_testing.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 //
 // To record a new table (only when pixels are meant to change):
 //   DALVENOR_RECORD_DRAWING_HASHES=FILE gdi_tests --gtest_filter='DrawingIdentity.*'
+#include "platform/gdi/bitmap_pixels.h"
 #include "tests/gdi/gdi_testing.h"
 
 #include <gtest/gtest.h>

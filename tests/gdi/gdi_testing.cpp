@@ -1,5 +1,6 @@
 // Canvas, pixel map and object tally helpers for the drawing tests.
 #include "tests/gdi/gdi_testing.h"
+#include "platform/gdi/bitmap_pixels.h"
 
 namespace {
 
@@ -32,6 +33,21 @@ void DeleteTestCanvas(TestCanvas& canvas) {
     DeleteObject(canvas.bitmap);
     DeleteDC(canvas.dc);
     canvas = {};
+}
+
+Canvas::Canvas(int w, int h) : TestCanvas(CreateTestCanvas(w, h)), width(w), height(h) {}
+
+Canvas::~Canvas() {
+    DeleteTestCanvas(*this);
+}
+
+std::vector<std::uint32_t> Canvas::Pixels() const {
+    const BitmapPixels p = GetBitmapPixels(bitmap);
+    return {p.pixels, p.pixels + static_cast<std::size_t>(p.width) * p.height};
+}
+
+std::uint32_t Canvas::At(int x, int y) const {
+    return GetBitmapPixels(bitmap).pixels[y * width + x];
 }
 
 std::string RenderPixelMap(HDC dc, RECT area, std::initializer_list<PixelLegend> legend) {

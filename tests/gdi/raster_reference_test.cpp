@@ -2,6 +2,7 @@
 // of the pixel rules at every pixel: the half-open fill rule by exact crossings,
 // the exact barycentric gradient, polygon clip regions and the pen outline.
 // Small, huge, sliver and far triangles, with and without a clip region.
+#include "platform/gdi/bitmap_pixels.h"
 #include "tests/gdi/gdi_testing.h"
 
 #include <gtest/gtest.h>

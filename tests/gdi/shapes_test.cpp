@@ -1,6 +1,7 @@
 // Polygon and Ellipse: the half-open fill, the outline over it, the hollow
 // brush, and the marker ellipse.
 #include "common/words.h"
+#include "platform/gdi/bitmap_pixels.h"
 #include "tests/gdi/gdi_testing.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
-// DrawNewTechIsoclines: the input checks and their message boxes, the solid
+// DrawNewTechIsoclines: the input checks and where their messages go, the solid
 // fill's colour search, blend and tolerance, single and equal levels, the
 // stored mapping and the state the DC is left in.
 #include "render/isoclines.h"
 
+#include "render/renderer_messages.h"
 #include "render_fixtures.h"
 #include "tests/support/modal_answer.h"
 
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -170,51 +172,71 @@ HWND CreateOwnerWindow() {
 
 } // namespace
 
-TEST(DrawNewTechIsoclines, RefusesTooSmallCountsWithOneMessage) {
+struct Refusal {
+    int nodeCount, triangleCount, levelCount;
+    const char* message;
+};
+
+const Refusal kRefusals[] = {
+    {2, 0, 0,
+     "Error in <<DrawNewTechIsoclines>> call - the number of input points is less than 3. "
+     "Exit now..."},
+    {3, 0, 7,
+     "Error in <<DrawNewTechIsoclines>> call - the number of input triangles is less than 1. "
+     "Exit now..."},
+    {3, 1, 0,
+     "Error in <<DrawNewTechIsoclines>> call - the number of input isoclines is less than 1. "
+     "Exit now..."},
+};
+
+// The refused call: it creates and draws nothing and leaves the mapping.
+void DrawRefused(const Refusal& c, HWND owner) {
     const Scene s = SolidTriangle(3, {0, 1, 2, 3, 4, 5, 6}, WindowColours(7));
-    const struct Case {
-        int nodeCount, triangleCount, levelCount;
-        const char* message;
-    } cases[] = {
-        {2, 0, 0,
-         "Error in <<DrawNewTechIsoclines>> call - the number of input points is less than 3. "
-         "Exit now..."},
-        {3, 0, 7,
-         "Error in <<DrawNewTechIsoclines>> call - the number of input triangles is less than 1. "
-         "Exit now..."},
-        {3, 1, 0,
-         "Error in <<DrawNewTechIsoclines>> call - the number of input isoclines is less than 1. "
-         "Exit now..."},
-    };
+    Canvas canvas(64, 64);
+    WorldToDevice mapping = {1, 2, 3, 4};
+    const GdiTally tally = TallyGdiObjects([&] {
+        DrawNewTechIsoclines({s.vertices.data(), 3}, c.nodeCount, {s.triangles.data(), 1},
+                             c.triangleCount, {s.levels.data(), 7}, c.levelCount,
+                             {s.colours.data(), 7}, canvas.dc, owner, kView, 0, 64, 64, 0, mapping);
+    });
+    EXPECT_EQ(tally.created, GdiObjectCounts{});
+    EXPECT_EQ(canvas.Pixels(), Canvas(64, 64).Pixels());
+    EXPECT_EQ(mapping.yOffset, 1);
+    EXPECT_EQ(mapping.yScale, 2);
+    EXPECT_EQ(mapping.xOffset, 3);
+    EXPECT_EQ(mapping.xScale, 4);
+}
+
+TEST(DrawNewTechIsoclines, RefusesTooSmallCountsWithOneMessageBoxOnceTheWindowRoutesThem) {
     const HWND owner = CreateOwnerWindow();
     ASSERT_NE(owner, nullptr);
-    for (const Case& c : cases) {
+    SetRendererMessageBox(MessageBoxA);
+    for (const Refusal& c : kRefusals) {
         SCOPED_TRACE(c.message);
-        Canvas canvas(64, 64);
-        WorldToDevice mapping = {1, 2, 3, 4};
         Qt::WindowModality modality = Qt::NonModal;
         ScopedModalAnswer answer([&](QWidget* box) {
             modality = box->windowModality();
             static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
         });
-        const GdiTally tally = TallyGdiObjects([&] {
-            DrawNewTechIsoclines({s.vertices.data(), 3}, c.nodeCount, {s.triangles.data(), 1},
-                                 c.triangleCount, {s.levels.data(), 7}, c.levelCount,
-                                 {s.colours.data(), 7}, canvas.dc, owner, kView, 0, 64, 64, 0,
-                                 mapping);
-        });
+        DrawRefused(c, owner);
         ASSERT_EQ(answer.Seen().size(), 1u);
         EXPECT_EQ(answer.Seen()[0].title.toStdString(), "Error");
         EXPECT_EQ(answer.Seen()[0].text.toStdString(), c.message);
         EXPECT_EQ(answer.Seen()[0].icon, QMessageBox::Critical);
         EXPECT_EQ(answer.Seen()[0].buttons, QMessageBox::Ok);
         EXPECT_EQ(modality, Qt::ApplicationModal);
-        EXPECT_EQ(tally.created, GdiObjectCounts{});
-        EXPECT_EQ(canvas.Pixels(), Canvas(64, 64).Pixels());
-        EXPECT_EQ(mapping.yOffset, 1);
-        EXPECT_EQ(mapping.yScale, 2);
-        EXPECT_EQ(mapping.xOffset, 3);
-        EXPECT_EQ(mapping.xScale, 4);
     }
+    SetRendererMessageBox(nullptr);
     DestroyWindow(owner);
+}
+
+TEST(DrawNewTechIsoclines, WritesTheSameRefusalsToStandardErrorWithoutAWindow) {
+    for (const Refusal& c : kRefusals) {
+        SCOPED_TRACE(c.message);
+        ScopedModalAnswer answer;
+        testing::internal::CaptureStderr();
+        DrawRefused(c, nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(c.message) + "\n");
+        EXPECT_TRUE(answer.Seen().empty());
+    }
 }

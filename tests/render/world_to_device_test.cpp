@@ -1,6 +1,10 @@
-#include "render/render_types.h"
+#include "render/world_to_device.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
 
 TEST(WorldToDevice, ClientWindowGivesTheIdentity) {
     const WorldToDevice m = ComputeWorldToDevice({0, 0, 400, 300}, {0, 400, 300, 0});
@@ -35,4 +39,33 @@ TEST(RoundHalfAway, HalvesGoAwayFromZero) {
     } cases[] = {{2.5, 3},      {-2.5, -3}, {0.5, 1},  {-0.5, -1}, {2.4999, 2},
                  {-2.4999, -2}, {0.0, 0},   {-0.0, 0}, {7.0, 7},   {-7.5, -8}};
     for (const auto& c : cases) EXPECT_EQ(RoundHalfAway(c.u), c.expected) << c.u;
+}
+
+// The same integers as the C library's round: the doubles next to the halves,
+// the ends of the exact fraction range and of the pixel range, and a spread
+// of random values.
+TEST(RoundHalfAway, AgreesWithTheLibraryRound) {
+    std::vector<double> values = {0.49999999999999994,
+                                  -0.49999999999999994,
+                                  1.5,
+                                  -1.5,
+                                  0x1p52 - 0.5,
+                                  -(0x1p52 - 0.5),
+                                  0x1p52,
+                                  0x1p52 + 1,
+                                  2147483647.0,
+                                  -2147483648.0,
+                                  2147483646.5,
+                                  -2147483647.5,
+                                  1e-300};
+    for (double half = 0.5; half < 1e6; half = half * 3 + 1) {
+        values.push_back(std::nextafter(half, 0.0));
+        values.push_back(std::nextafter(half, 1e9));
+        values.push_back(-std::nextafter(half, 0.0));
+    }
+    std::mt19937_64 random(14);
+    std::uniform_real_distribution<double> spread(-2.1e9, 2.1e9), near(-64, 64);
+    for (int k = 0; k < 100000; ++k) values.push_back(k % 2 ? spread(random) : near(random));
+    for (double u : values)
+        ASSERT_EQ(RoundHalfAway(u), static_cast<std::int32_t>(std::round(u))) << u;
 }

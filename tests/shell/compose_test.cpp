@@ -1,7 +1,7 @@
 // Node insertion and the compose command in the real program on Qt's
 // offscreen platform: right clicks through Qt input, values typed into the
 // real dialog, the command chosen on the real menu bar.
-#include "platform/gdi/gdi_surface.h"
+#include "platform/gdi/object_counts.h"
 #include "platform/user/window_registry.h"
 #include "shell/main_window.h"
 #include "state/app_state.h"
@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
@@ -25,12 +26,6 @@ namespace {
 
 QAction* ComposeAction(HWND w) {
     return FindClientWidget(w)->window()->findChild<QMenuBar*>()->actions()[0];
-}
-
-std::vector<std::uint32_t> BackBufferPixels() {
-    BitmapPixels p =
-        GetBitmapPixels(static_cast<HBITMAP>(GetCurrentObject(appState.backBuffer, OBJ_BITMAP)));
-    return {p.pixels, p.pixels + p.width * p.height};
 }
 
 // Right-clicks at a client point and types value into the dialog that opens;
@@ -104,6 +99,32 @@ TEST(NodeInsertion, TheThirtyFirstClickIsAnsweredByTheWarningOnly) {
     });
 }
 
+TEST(NodeInsertion, AClickOnANodesPixelIsAnsweredByTheWarningOnly) {
+    RunProgram([](HWND w) {
+        PlaceNode(w, 100, 100, "1");
+        PlaceNode(w, 200, 100, "2");
+        {
+            ScopedModalAnswer answer;
+            QTest::mouseClick(FindClientWidget(w), Qt::RightButton, {}, QPoint(200, 100));
+            ASSERT_TRUE(PumpUntil([&] { return !answer.Seen().empty(); }));
+            ASSERT_TRUE(PumpUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+            ASSERT_EQ(answer.Seen().size(), 1u) << "no value dialog";
+            EXPECT_EQ(answer.Seen()[0].title, "Warning");
+            EXPECT_EQ(answer.Seen()[0].text, "Point # 2 is already at this position... ");
+            EXPECT_EQ(answer.Seen()[0].buttons, QMessageBox::Ok);
+            EXPECT_EQ(answer.Seen()[0].icon, QMessageBox::NoIcon);
+        }
+        EXPECT_EQ(appState.nodeCount, 2);
+        EXPECT_EQ(SendMessageA(appState.tooltipWindow, TTM_GETTOOLCOUNT, 0, 0), 2);
+        EXPECT_FALSE(ComposeAction(w)->isEnabled()) << "still two nodes";
+
+        // The next pixel is another position; the three nodes compose.
+        PlaceNode(w, 200, 101, "3");
+        EXPECT_TRUE(Compose(w).empty());
+        EXPECT_EQ(appState.triangleCount, 1);
+    });
+}
+
 TEST(Compose, SpreadsSevenLevelsFromTheSmallestToTheLargestValue) {
     const struct {
         const char* values[3];
@@ -146,6 +167,17 @@ TEST(Compose, DrawsTheSamePictureTwiceAndLeavesNoObjectBehind) {
         std::size_t black = 0;
         for (std::uint32_t p : first) black += (p & 0xFFFFFF) == 0;
         EXPECT_LT(black, first.size() / 2) << "the hull is painted";
+        // Node 1 (40, 40) holds the largest value, 10, on level 7: its cross is
+        // grey 240, and next to it inside the hull the field is nearly level
+        // 7's cyan, where the neighbouring level 6 would be yellow.
+        const int width = appState.clientRect.right;
+        const auto at = [&](int x, int y) { return first[y * width + x] & 0xFFFFFF; };
+        for (const QPoint arm : {QPoint(36, 40), QPoint(43, 40), QPoint(40, 36), QPoint(40, 43)})
+            EXPECT_EQ(at(arm.x(), arm.y()), 0xF0F0F0u) << arm.x() << "," << arm.y();
+        const QColor field(at(48, 44));
+        EXPECT_LT(field.red(), 64) << field.name().toStdString();
+        EXPECT_GT(field.green(), 192) << field.name().toStdString();
+        EXPECT_GT(field.blue(), 192) << field.name().toStdString();
 
         ASSERT_TRUE(Compose(w).empty());
         EXPECT_EQ(CountLiveGdiObjects(), before);
@@ -156,15 +188,12 @@ TEST(Compose, DrawsTheSamePictureTwiceAndLeavesNoObjectBehind) {
     });
 }
 
-TEST(Compose, ADuplicateNodeIsReportedAndLeavesThePreviousPicture) {
+TEST(Compose, NodesOnOneLineAreReportedUntilANodeOffItComposes) {
     RunProgram([](HWND w) {
-        PlaceNode(w, 50, 50, "1");
-        PlaceNode(w, 300, 80, "2");
-        PlaceNode(w, 150, 280, "3");
-        ASSERT_TRUE(Compose(w).empty());
+        PlaceNode(w, 50, 100, "1");
+        PlaceNode(w, 150, 100, "2");
+        PlaceNode(w, 250, 100, "3");
         const std::vector<std::uint32_t> picture = BackBufferPixels();
-        const auto triangles = appState.meshTriangles;
-        PlaceNode(w, 50, 50, "9");
         const GdiObjectCounts before = CountLiveGdiObjects();
         const std::vector<SeenModal> boxes = Compose(w);
         ASSERT_EQ(boxes.size(), 1u);
@@ -172,9 +201,14 @@ TEST(Compose, ADuplicateNodeIsReportedAndLeavesThePreviousPicture) {
         EXPECT_EQ(boxes[0].text, "Error in triangulation");
         EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
         EXPECT_EQ(BackBufferPixels(), picture);
-        EXPECT_EQ(appState.triangleCount, 1);
-        EXPECT_EQ(std::memcmp(&appState.meshTriangles, &triangles, sizeof triangles), 0);
+        EXPECT_EQ(appState.triangleCount, 0);
         EXPECT_EQ(CountLiveGdiObjects(), before);
+
+        PlaceNode(w, 150, 250, "4");
+        PlaceNode(w, 300, 300, "5");
+        EXPECT_TRUE(Compose(w).empty());
+        EXPECT_EQ(appState.triangleCount, 3);
+        EXPECT_NE(BackBufferPixels(), picture);
     });
 }
 

@@ -2,7 +2,6 @@
 // WinMain: creation, painting with the overlay, commands, minimise and
 // restore, closing.
 #include "common/words.h"
-#include "platform/gdi/gdi_surface.h"
 #include "platform/user/window_registry.h"
 #include "shell/main_window.h"
 #include "shell/node_marks.h"
@@ -31,12 +30,6 @@ constexpr QRgb kBlack = 0xFF000000;
 constexpr QRgb kOutline = 0xFFF0F0F0;     // 240, 240, 240
 constexpr QRgb kMarkerPen = 0xFF6464FF;   // 100, 100, 255
 constexpr QRgb kMarkerBrush = 0xFFC0C0C0; // LTGRAY_BRUSH
-
-std::vector<std::uint32_t> BackBufferPixels() {
-    BitmapPixels p =
-        GetBitmapPixels(static_cast<HBITMAP>(GetCurrentObject(appState.backBuffer, OBJ_BITMAP)));
-    return {p.pixels, p.pixels + p.width * p.height};
-}
 
 QWidget* FrameOf(HWND window) {
     return FindClientWidget(window)->window();
@@ -136,6 +129,26 @@ TEST(MainWindow, ClientAreaIsBlackAboveTheStatusBar) {
         }
         EXPECT_EQ(notBlack, 0);
         EXPECT_NE(shown.pixel(200, statusTop + 2), kBlack) << "the bar paints its own face";
+    });
+}
+
+// Paint copies the whole back buffer, so the background is erased only where
+// the client area has grown past the buffer.
+TEST(MainWindow, EraseIsLeftToThePaintWhileTheBufferCoversTheClient) {
+    RunProgram([](HWND w) {
+        HDC dc = GetDC(w);
+        const RECT spot{10, 10, 11, 11};
+        HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        FillRect(dc, &spot, white);
+        EXPECT_NE(SendMessageA(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
+        EXPECT_EQ(GetPixel(dc, 10, 10), MakeColour(255, 255, 255));
+
+        const RECT buffer = appState.clientRect;
+        appState.clientRect.bottom -= 1;
+        EXPECT_NE(SendMessageA(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
+        EXPECT_EQ(GetPixel(dc, 10, 10), MakeColour(64, 64, 64)) << "the class's dark gray";
+        appState.clientRect = buffer;
+        ReleaseDC(w, dc);
     });
 }
 

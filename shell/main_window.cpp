@@ -1,24 +1,17 @@
 // The main window procedure: creation of the menu, status bar, tooltip
-// control and back buffer; painting from the back buffer with the overlay on
-// top; the tooltip relay.
+// control and the drawing core's back buffer; painting the core's picture;
+// the compose command; the tooltip relay.
 #include "shell/main_window.h"
 
 #include "common/words.h"
+#include "shell/client_area.h"
 #include "shell/compose.h"
 #include "shell/node_insertion.h"
-#include "shell/node_marks.h"
 #include "state/app_state.h"
 
 #include <cstdint>
 
 namespace {
-
-// Level 1 (the lowest value) first; 8-bit colours in the high byte.
-constexpr LevelColour kLevelColours[kLevelCapacity] = {
-    {0xFF00, 0x0000, 0x0000, 0}, {0xFF00, 0x6000, 0x6000, 0}, {0x0000, 0x0000, 0xFF00, 0},
-    {0x6000, 0x6000, 0xFF00, 0}, {0xFF00, 0x0000, 0xFF00, 0}, {0xFF00, 0xFF00, 0x0000, 0},
-    {0x0000, 0xFF00, 0xFF00, 0},
-};
 
 void CreateMenuAndControls(HWND hwnd) {
     AppState& s = appState;
@@ -48,47 +41,35 @@ void CreateMenuAndControls(HWND hwnd) {
 }
 
 // Taken after the menu is attached: the client area is what lies below it.
-void CreateBackBuffer(HWND hwnd) {
+void SetUpClientArea(HWND hwnd) {
     AppState& s = appState;
     s.windowDC = GetDC(hwnd);
     GetClientRect(hwnd, &s.clientRect);
-    s.backBuffer = CreateCompatibleDC(s.windowDC);
-    SelectObject(s.backBuffer,
-                 CreateCompatibleBitmap(s.windowDC, s.clientRect.right, s.clientRect.bottom));
-    HBRUSH black = CreateSolidBrush(MakeColour(0, 0, 0));
-    FillRect(s.backBuffer, &s.clientRect, black);
-    DeleteObject(black);
+    SetUpDrawing(s.windowDC, s.clientRect.right, s.clientRect.bottom);
     ReleaseDC(hwnd, s.windowDC);
 }
 
-// World coordinates are client pixels: the renderer's mapping is the identity.
-void SetUpDrawing() {
-    AppState& s = appState;
-    s.worldLeft = 0.0f;
-    s.worldRight = static_cast<float>(s.clientRect.right);
-    s.worldBottom = static_cast<float>(s.clientRect.bottom);
-    s.worldTop = 0.0f;
-    s.viewRect = {0, 0, s.clientRect.right, s.clientRect.bottom};
-    s.levelCount = kLevelCapacity;
-    for (int k = 1; k <= kLevelCapacity; ++k) s.levelColours[k] = kLevelColours[k - 1];
-    s.nodeCount = 0;
-    s.triangleCount = 0;
+// The whole client area, whatever the update region.
+void Paint(HWND hwnd) {
+    PAINTSTRUCT paint;
+    appState.windowDC = BeginPaint(hwnd, &paint);
+    DrawClientArea(appState.windowDC);
+    EndPaint(hwnd, &paint);
 }
 
-void Paint(HWND hwnd) {
-    AppState& s = appState;
-    PAINTSTRUCT paint;
-    s.windowDC = BeginPaint(hwnd, &paint);
-    // The whole buffer, whatever the update region.
-    BitBlt(s.windowDC, 0, 0, s.clientRect.right, s.clientRect.bottom, s.backBuffer, 0, 0, SRCCOPY);
-    if (s.nodeCount != 0) {
-        DrawNodeMarkers(s.windowDC);
-        if (s.triangleCount > 0) {
-            DrawMeshOutline(s.windowDC, s.nodeX, s.nodeY, s.meshTriangles, s.triangleCount,
-                            MakeColour(-16, -16, -16));
-        }
-    }
-    EndPaint(hwnd, &paint);
+void ComposeAndDrawMesh(HWND hwnd) {
+    if (ComposeMesh(hwnd) != 0)
+        MessageBoxA(hwnd, kTriangulationErrorText, "Error", MB_OK);
+    else
+        InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// Paint copies the back buffer over the client area, so erasing first would
+// only be painted over; a client area grown past the buffer is erased as usual.
+bool BackBufferCoversClient(HWND hwnd) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    return client.right <= appState.clientRect.right && client.bottom <= appState.clientRect.bottom;
 }
 
 // The control does not watch the window itself: it sees the mouse only here.
@@ -110,14 +91,16 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     switch (message) {
     case WM_CREATE:
         CreateMenuAndControls(hwnd);
-        CreateBackBuffer(hwnd);
-        SetUpDrawing();
+        SetUpClientArea(hwnd);
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
     case WM_SIZE:
         return 0;
+    case WM_ERASEBKGND:
+        if (BackBufferCoversClient(hwnd)) return 1;
+        return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_PAINT:
         Paint(hwnd);
         return 0;

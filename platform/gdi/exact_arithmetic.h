@@ -1,0 +1,59 @@
+// Exact integer stepping that the rasterizers share: 128-bit integers, floor
+// division, and walks of floor(n / d) as n grows by a fixed step.
+#pragma once
+
+#include <cstdint>
+
+using Int128 = __int128;
+
+// Floor division for a positive divisor.
+template <typename Int>
+constexpr Int FloorDivide(Int numerator, Int divisor) {
+    Int quotient = numerator / divisor;
+    return quotient - (numerator % divisor < 0 ? 1 : 0);
+}
+
+// Walks floor(n / d) as n grows by a fixed step, with the remainder kept in [0, d).
+template <typename Int>
+struct RationalWalk {
+    Int quotient;
+    Int remainder;
+    Int stepQuotient;
+    Int stepRemainder;
+    Int divisor;
+};
+
+template <typename Int>
+RationalWalk<Int> StartRationalWalk(Int128 numerator, Int128 step, Int128 divisor) {
+    // 64-bit division where it suffices: the 128-bit one is a library call.
+    constexpr Int128 kLimit = Int128{1} << 62;
+    if (numerator > -kLimit && numerator < kLimit && step > -kLimit && step < kLimit &&
+        divisor < kLimit) {
+        auto n = static_cast<std::int64_t>(numerator), s = static_cast<std::int64_t>(step),
+             d = static_cast<std::int64_t>(divisor);
+        // A walk mostly starts at its first row, where n is 0.
+        std::int64_t quotient = n == 0 ? 0 : FloorDivide(n, d), stepQuotient = FloorDivide(s, d);
+        return {static_cast<Int>(quotient), static_cast<Int>(n - quotient * d),
+                static_cast<Int>(stepQuotient), static_cast<Int>(s - stepQuotient * d),
+                static_cast<Int>(d)};
+    }
+    Int128 quotient = FloorDivide(numerator, divisor);
+    Int128 stepQuotient = FloorDivide(step, divisor);
+    return {static_cast<Int>(quotient), static_cast<Int>(numerator - quotient * divisor),
+            static_cast<Int>(stepQuotient), static_cast<Int>(step - stepQuotient * divisor),
+            static_cast<Int>(divisor)};
+}
+
+// Branch-free: the carry is taken from the sign of the remainder less the divisor.
+template <typename Int>
+inline void StepRationalWalk(RationalWalk<Int>& walk) {
+    walk.remainder += walk.stepRemainder - walk.divisor;
+    Int below = walk.remainder >> (sizeof(Int) * 8 - 1);
+    walk.remainder += walk.divisor & below;
+    walk.quotient += walk.stepQuotient + 1 + below;
+}
+
+template <typename Int>
+constexpr Int CeilOfWalk(const RationalWalk<Int>& walk) {
+    return walk.quotient + (walk.remainder != 0 ? 1 : 0);
+}

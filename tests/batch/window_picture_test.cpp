@@ -1,0 +1,95 @@
+// The batch renderer's picture against the real main window's client area on
+// Qt's offscreen platform: for each node set the window composes through its
+// menu command and paints; the drawing core alone must leave the same pixels.
+#include "batch/batch_render.h"
+#include "platform/gdi/bitmap_pixels.h"
+#include "shell/client_area.h"
+#include "shell/main_window.h"
+#include "state/app_state.h"
+#include "tests/shell/program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+Picture PixelsOf(HBITMAP bitmap) {
+    const BitmapPixels p = GetBitmapPixels(bitmap);
+    return {p.width, p.height, {p.pixels, p.pixels + p.width * p.height}};
+}
+
+// The nodes placed as the clicks and values would, the command sent, one paint.
+Picture ShownByTheWindow(const std::vector<BatchNode>& nodes) {
+    Picture shown;
+    RunProgram([&](HWND w) {
+        PlaceNodes(nodes);
+        SendMessageA(w, WM_COMMAND, kComposeCommandId, 0);
+        UpdateWindow(w);
+        const HDC dc = GetDC(w);
+        shown = PixelsOf(static_cast<HBITMAP>(GetCurrentObject(dc, OBJ_BITMAP)));
+        ReleaseDC(w, dc);
+    });
+    return shown;
+}
+
+Picture DrawnByTheCore(const std::vector<BatchNode>& nodes, int width, int height) {
+    appState = AppState{}; // as at the start of a batch process
+    EXPECT_EQ(DrawWindowPicture(nodes, width, height), "");
+    Picture drawn =
+        PixelsOf(static_cast<HBITMAP>(GetCurrentObject(appState.backBuffer, OBJ_BITMAP)));
+    DeleteBackBuffer();
+    return drawn;
+}
+
+std::vector<BatchNode> BenchmarkNodes() {
+    std::ifstream file(DALVENOR_BENCH_NODES);
+    std::vector<BatchNode> nodes;
+    EXPECT_EQ(ReadNodeLines(file, 400, 381, nodes), "");
+    return nodes;
+}
+
+TEST(WindowPicture, TheDrawingCoreLeavesTheWindowsClientAreaPixelForPixel) {
+    const struct {
+        const char* name;
+        std::vector<BatchNode> nodes;
+    } cases[] = {
+        {"one triangle", {{50, 50, 1}, {300, 80, 2}, {150, 280, 3}}},
+        {"the nine example nodes",
+         {{40, 40, 10},
+          {200, 25, 4},
+          {360, 60, -2},
+          {120, 150, 7},
+          {280, 140, 0},
+          {60, 280, -5},
+          {200, 230, 3},
+          {350, 290, 8},
+          {190, 310, -1}}},
+        {"equal values: solid triangles", {{30, 30, 2.5f}, {370, 40, 2.5f}, {200, 300, 2.5f}}},
+        {"the corners of the client area",
+         {{0, 0, -1}, {399, 0, 1}, {399, 380, 4}, {0, 380, 0.5f}, {200, 190, 7}}},
+        {"thirty nodes", BenchmarkNodes()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture shown = ShownByTheWindow(c.nodes);
+        ASSERT_EQ(appState.nodeCount, static_cast<int>(c.nodes.size()));
+        ASSERT_GT(appState.triangleCount, 0) << "the window composed";
+        const Picture drawn = DrawnByTheCore(c.nodes, shown.width, shown.height);
+        ASSERT_EQ(drawn.width, shown.width);
+        ASSERT_EQ(drawn.height, shown.height);
+        std::size_t differing = 0;
+        for (std::size_t k = 0; k < shown.pixels.size(); ++k)
+            differing += shown.pixels[k] != drawn.pixels[k];
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+} // namespace
