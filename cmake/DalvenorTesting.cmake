@@ -1,6 +1,7 @@
-# dalvenor_add_test(NAME name SOURCES ... LIBRARIES ... [QT_MAIN])
-# One GoogleTest executable registered as one ctest test. Tests run with Qt's
-# offscreen platform, so they need no display.
+# dalvenor_add_test(NAME name SOURCES ... LIBRARIES ... [TIMEOUT seconds])
+# One GoogleTest executable registered as one ctest test, stopped after
+# TIMEOUT seconds (600 unless given). Tests run with Qt's offscreen platform,
+# so they need no display.
 if(CMAKE_CROSSCOMPILING)
   # Debian ships GoogleTest's sources: build them with the cross compiler. Its
   # CMake names them GTest::gtest and so on, as the installed package does.
@@ -11,7 +12,10 @@ else()
 endif()
 
 function(dalvenor_add_test)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 600)
+  endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock)
   if(NOT "dalvenor_test_main" IN_LIST ARG_LIBRARIES)
@@ -19,7 +23,7 @@ function(dalvenor_add_test)
   endif()
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
   set_tests_properties(${ARG_NAME} PROPERTIES
-    TIMEOUT 600
+    TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endfunction()
 

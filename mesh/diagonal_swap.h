@@ -14,6 +14,17 @@ bool ShouldSwapDiagonal(std::int32_t in1, std::int32_t in2, std::int32_t io1, st
                         float swapTolerance);
 
 // Replaces the diagonal io1-io2 by in1-in2, reusing the two slots; returns the
-// slot of in1 in the list of in2.
+// slot of in1 in the list of in2. Drawn counterclockwise with x to the right
+// and y up; each list runs counterclockwise around its node:
+//
+//       before                after
+//
+//         in1                  in1
+//        /   \                / | \     slot 1: io2 in io1's list, after in2,
+//       /     \              /  |  \    becomes in2 in in1's list, after io1
+//    io1 ----- io2        io1   |   io2
+//       \     /              \  |  /    slot 2: io1 in io2's list, after in1,
+//        \   /                \ | /     becomes in1 in in2's list, after io2
+//         in2                  in2      (the slot returned)
 std::int32_t SwapDiagonal(std::int32_t in1, std::int32_t in2, std::int32_t io1, std::int32_t io2,
                           Triangulation& mesh);

@@ -3,6 +3,7 @@
 #include "platform/gdi/device_context.h"
 
 #include "platform/gdi/gdi_objects.h"
+#include "platform/kernel/refused_call.h"
 
 #include <new>
 
@@ -99,6 +100,7 @@ HGDIOBJ WINAPI GetCurrentObject(HDC handle, UINT type) {
     case OBJ_BITMAP:
         return dc->bitmap;
     }
+    ReportRefusedCall("GetCurrentObject", "type", type);
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/gdi/gdi_objects.h"
 
 #include "platform/gdi/object_counts.h"
+#include "platform/kernel/refused_call.h"
 
 #include <unordered_set>
 
@@ -123,7 +124,10 @@ HBITMAP__* GetDefaultBitmap() {
 }
 
 HGDIOBJ WINAPI GetStockObject(int index) {
-    if (index < WHITE_BRUSH || index > NULL_BRUSH) return nullptr;
+    if (index < WHITE_BRUSH || index > NULL_BRUSH) {
+        ReportRefusedCall("GetStockObject", "index", index);
+        return nullptr;
+    }
     return &stockBrushes[index];
 }
 

@@ -2,6 +2,7 @@
 #include "platform/gdi/exact_arithmetic.h"
 #include "platform/gdi/polygon_scan.h"
 #include "platform/gdi/span_painting.h"
+#include "platform/kernel/refused_call.h"
 
 #include <cstring>
 
@@ -209,7 +210,11 @@ void FillGradientTriangle(HDC__& dc, const TRIVERTEX& a, const TRIVERTEX& b, con
 BOOL WINAPI GradientFill(HDC handle, TRIVERTEX* vertices, ULONG vertexCount, void* mesh,
                          ULONG meshCount, ULONG mode) {
     HDC__* dc = FindDC(handle);
-    if (!dc || !vertices || !mesh || mode != GRADIENT_FILL_TRIANGLE) return FALSE;
+    if (!dc || !vertices || !mesh) return FALSE;
+    if (mode != GRADIENT_FILL_TRIANGLE) {
+        ReportRefusedCall("GradientFill", "mode", mode);
+        return FALSE;
+    }
     const auto* triangles = static_cast<const GRADIENT_TRIANGLE*>(mesh);
     for (ULONG k = 0; k < meshCount; ++k) {
         const GRADIENT_TRIANGLE& t = triangles[k];

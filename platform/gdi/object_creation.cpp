@@ -1,11 +1,19 @@
 // The creation of pens, brushes and bitmaps.
 #include "platform/gdi/gdi_objects.h"
+#include "platform/kernel/refused_call.h"
 
 #include <new>
 
 // Only the solid one-pixel pen is drawn by this layer; width 0 means one pixel, as on Windows.
 HPEN WINAPI CreatePen(int style, int width, COLORREF colour) {
-    if (style != PS_SOLID || width < 0 || width > 1) return nullptr;
+    if (style != PS_SOLID) {
+        ReportRefusedCall("CreatePen", "style", style);
+        return nullptr;
+    }
+    if (width < 0 || width > 1) {
+        ReportRefusedCall("CreatePen", "width", width);
+        return nullptr;
+    }
     auto* pen = new (std::nothrow) HPEN__{};
     if (!pen) return nullptr;
     RegisterGdiObject(pen->header, GdiKind::pen);

@@ -1,5 +1,6 @@
 // BitBlt, SetPixel and GetPixel.
 #include "platform/gdi/span_painting.h"
+#include "platform/kernel/refused_call.h"
 
 #include <cstring>
 #include <vector>
@@ -11,7 +12,11 @@ BOOL WINAPI BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sour
                    int sourceX, int sourceY, DWORD rop) {
     HDC__* dest = FindDC(destHandle);
     HDC__* source = FindDC(sourceHandle);
-    if (!dest || !source || rop != SRCCOPY) return FALSE;
+    if (!dest || !source) return FALSE;
+    if (rop != SRCCOPY) {
+        ReportRefusedCall("BitBlt", "rop", rop);
+        return FALSE;
+    }
     std::int64_t offsetX = std::int64_t{sourceX} - x;
     std::int64_t offsetY = std::int64_t{sourceY} - y;
     HBITMAP__& from = *source->bitmap;

@@ -108,6 +108,14 @@ TEST_F(RenderProcess, RefusalsGiveTheirMessageAndWriteNoFile) {
     }
 }
 
+TEST_F(RenderProcess, AnOutputThatCannotBeWrittenIsARefusal) {
+    const fs::path unwritable = dir / "no-such-folder" / "out.png";
+    const ProcessResult run = Render(kSquare, "-o " + unwritable.string());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "dalvenor-render: cannot write " + unwritable.string() + "\n");
+    EXPECT_FALSE(fs::exists(unwritable));
+}
+
 TEST_F(RenderProcess, HelpNamesTheInputAndEveryOption) {
     const ProcessResult run = Render("", "--help");
     EXPECT_EQ(run.exitCode, 0);

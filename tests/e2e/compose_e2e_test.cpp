@@ -96,6 +96,22 @@ class ComposeEndToEnd : public ::testing::Test {
 
     QPoint Screen(int x, int y) const { return {clientLeft + x, clientTop + y}; }
 
+    // A screenshot once the repaint after placing node shows its marker. The
+    // mouse waits off every node first, so that no balloon covers the picture.
+    QImage ShotOnceMarked(const Node& node, const std::string& name) {
+        const QPoint away = Screen(200, 330);
+        MoveMouse(display, away.x(), away.y());
+        QImage shot;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                shot = Screenshot(display, OutputPath(name));
+                return !shot.isNull() && shot.pixel(Screen(node.x, node.y)) == kMarkerFill;
+            },
+            20000, 100))
+            << "no marker at " << node.x << ", " << node.y;
+        return shot;
+    }
+
     QRect MenuBar() const { return {window.x, window.y, 300, clientTop - window.y}; }
 
     // Types text into the open value dialog and presses Enter.
@@ -170,28 +186,38 @@ TEST_F(ComposeEndToEnd, AClickOnANodeIsAnsweredByAWarningAndTheNodesStillCompose
 TEST_F(ComposeEndToEnd, PlacesValuedNodesAndPaintsTheBandsWithTheOverlay) {
     PlaceNode(kNodes[0], true);
     PlaceNode(kNodes[1], false);
-    // Two nodes: the command is grayed, so clicking it draws nothing.
-    const QImage grayed = Screenshot(display, OutputPath("compose-two-nodes.png"));
+    // Two nodes: the command is grayed.
+    const QImage grayed = ShotOnceMarked(kNodes[1], "compose-two-nodes.png");
+    // Clicking it draws nothing: the click is handled before the right click
+    // that places the third node, so the picture that shows the third marker
+    // would show a compose too.
     ClickMenuCommand(display, window, clientTop);
     PlaceNode(kNodes[2], false);
-    const QImage enabled = Screenshot(display, OutputPath("compose-three-nodes.png"));
-    EXPECT_GT(CountInk(enabled, MenuBar()), 2 * CountInk(grayed, MenuBar()))
+    const QImage threeNodes = ShotOnceMarked(kNodes[2], "compose-three-nodes.png");
+    QImage enabled;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            enabled = Screenshot(display, OutputPath("compose-enabled.png"));
+            return !enabled.isNull() &&
+                   CountInk(enabled, MenuBar()) > 2 * CountInk(grayed, MenuBar());
+        },
+        20000, 100))
         << "the command's text turns from gray to black at the third node";
     const QRect picture(clientLeft, clientTop, 400, 300);
     int other = 0, markers = 0;
     for (int y = picture.top(); y <= picture.bottom(); ++y) {
         for (int x = picture.left(); x <= picture.right(); ++x) {
-            const QRgb p = grayed.pixel(x, y);
+            const QRgb p = threeNodes.pixel(x, y);
             markers += p == kMarkerPen || p == kMarkerFill;
             other += !IsBlack(p) && p != kMarkerPen && p != kMarkerFill;
         }
     }
     EXPECT_EQ(other, 0) << "nothing but black and the markers before a compose";
-    EXPECT_EQ(markers, 2 * 24) << "two markers of 12 pen and 12 brush pixels each";
-    for (const Node& node : {kNodes[0], kNodes[1]}) {
+    EXPECT_EQ(markers, 3 * 24) << "three markers of 12 pen and 12 brush pixels each";
+    for (const Node& node : {kNodes[0], kNodes[1], kNodes[2]}) {
         const QPoint at = Screen(node.x, node.y);
-        EXPECT_EQ(grayed.pixel(at), kMarkerFill) << "marker fill at " << node.x;
-        EXPECT_EQ(grayed.pixel(at.x(), at.y() - 3), kMarkerPen) << "marker pen at " << node.x;
+        EXPECT_EQ(threeNodes.pixel(at), kMarkerFill) << "marker fill at " << node.x;
+        EXPECT_EQ(threeNodes.pixel(at.x(), at.y() - 3), kMarkerPen) << "marker pen at " << node.x;
     }
     PlaceNode(kNodes[3], false);
     PlaceNode(kNodes[4], false);

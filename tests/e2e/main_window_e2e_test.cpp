@@ -66,12 +66,20 @@ TEST(MainWindowEndToEnd, ShowsTheWindowAndEndsWithZeroWhenClosed) {
         << "the comparison must tell texts apart";
 
     // The grayed command: a click must neither draw nor open anything, so
-    // the close request that follows it is obeyed.
+    // the close request that follows it is obeyed. A drawing would follow the
+    // click within milliseconds; the screen is watched for two seconds.
     ClickMenuCommand(display, *g, clientTop);
     MoveMouse(display, g->x + 300, clientTop + 100);
-    QImage afterClick = Screenshot(display, OutputPath("main-window-after-command-click.png"));
-    EXPECT_EQ(afterClick.copy(g->x, clientTop, g->width, statusTop - clientTop),
-              start.copy(g->x, clientTop, g->width, statusTop - clientTop));
+    const QImage startPicture = start.copy(g->x, clientTop, g->width, statusTop - clientTop);
+    QImage afterClick;
+    EXPECT_FALSE(WaitUntil(
+        [&] {
+            afterClick = Screenshot(display, OutputPath("main-window-after-command-click.png"));
+            return afterClick.copy(g->x, clientTop, g->width, statusTop - clientTop) !=
+                   startPicture;
+        },
+        2000, 100))
+        << "the picture changed after a click on the grayed command";
     ASSERT_TRUE(RequestClose(display, *window));
     EXPECT_EQ(WaitForExit(program.process, 20000), std::optional<int>(0));
 }

@@ -35,6 +35,21 @@ void DeleteTestCanvas(TestCanvas& canvas) {
     canvas = {};
 }
 
+Canvas::Canvas(int w, int h) : TestCanvas(CreateTestCanvas(w, h)), width(w), height(h) {}
+
+Canvas::~Canvas() {
+    DeleteTestCanvas(*this);
+}
+
+std::vector<std::uint32_t> Canvas::Pixels() const {
+    const BitmapPixels p = GetBitmapPixels(bitmap);
+    return {p.pixels, p.pixels + static_cast<std::size_t>(p.width) * p.height};
+}
+
+std::uint32_t Canvas::At(int x, int y) const {
+    return GetBitmapPixels(bitmap).pixels[y * width + x];
+}
+
 std::string RenderPixelMap(HDC dc, RECT area, std::initializer_list<PixelLegend> legend) {
     BitmapPixels bitmap = GetBitmapPixels(static_cast<HBITMAP>(GetCurrentObject(dc, OBJ_BITMAP)));
     std::string text;

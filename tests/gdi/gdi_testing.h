@@ -5,10 +5,12 @@
 #include "platform/gdi/object_counts.h"
 #include "platform/win32.h"
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // A memory DC holding a black bitmap of its own.
 struct TestCanvas {
@@ -19,6 +21,21 @@ struct TestCanvas {
 
 TestCanvas CreateTestCanvas(int width, int height);
 void DeleteTestCanvas(TestCanvas& canvas);
+
+// A TestCanvas that deletes itself.
+struct Canvas : TestCanvas {
+    int width;
+    int height;
+
+    Canvas(int w, int h);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    // 0xFFRRGGBB, row-major.
+    std::vector<std::uint32_t> Pixels() const;
+    std::uint32_t At(int x, int y) const;
+};
 
 struct PixelLegend {
     char symbol;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 TEST(GdiObjectsTest, CountsCreatedObjectsUntilDeleted) {
@@ -146,14 +148,48 @@ TEST(SurfaceDCTest, DrawsOntoTheOwnersBitmapAndKeepsIt) {
 }
 
 TEST(GdiObjectsTest, RefusesWhatItCannotDraw) {
-    EXPECT_EQ(CreatePen(PS_SOLID, 3, 0), nullptr);
-    EXPECT_EQ(CreatePen(7, 1, 0), nullptr);
     EXPECT_EQ(CreateCompatibleBitmap(nullptr, -1, 5), nullptr);
     HDC dc = CreateCompatibleDC(nullptr);
     const POINT one[] = {{0, 0}};
     EXPECT_FALSE(Polygon(dc, one, 1));
     EXPECT_EQ(SetPolyFillMode(dc, 9), 0);
     DeleteDC(dc);
+}
+
+// A refused argument that this layer does not implement is named on standard
+// error, once per kind in the process: no other test may refuse these values.
+TEST(GdiObjectsTest, RefusedCallsNameTheArgumentOnce) {
+    TestCanvas canvas = CreateTestCanvas(2, 2);
+    TestCanvas source = CreateTestCanvas(2, 2);
+    TRIVERTEX corners[3] = {{0, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0}, {0, 2, 0, 0, 0, 0}};
+    GRADIENT_TRIANGLE triangle{0, 1, 2};
+    struct Case {
+        const char* line;
+        std::function<bool()> refused;
+    };
+    const Case cases[] = {
+        {"CreatePen refused: style 7 (0x7) is not implemented\n",
+         [] { return CreatePen(7, 1, 0) == nullptr; }},
+        {"CreatePen refused: width 3 (0x3) is not implemented\n",
+         [] { return CreatePen(PS_SOLID, 3, 0) == nullptr; }},
+        {"GetStockObject refused: index 7 (0x7) is not implemented\n",
+         [] { return GetStockObject(7) == nullptr; }},
+        {"GetCurrentObject refused: type 6 (0x6) is not implemented\n",
+         [&] { return GetCurrentObject(canvas.dc, 6) == nullptr; }},
+        {"BitBlt refused: rop 8913094 (0x8800c6) is not implemented\n",
+         [&] { return !BitBlt(canvas.dc, 0, 0, 2, 2, source.dc, 0, 0, 0x008800C6); }},
+        {"GradientFill refused: mode 1 (0x1) is not implemented\n",
+         [&] { return !GradientFill(canvas.dc, corners, 3, &triangle, 1, 1); }},
+    };
+    for (const Case& c : cases) {
+        for (const char* expected : {c.line, ""}) {
+            testing::internal::CaptureStderr();
+            EXPECT_TRUE(c.refused()) << c.line;
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), expected) << c.line;
+        }
+    }
+    DeleteTestCanvas(source);
+    DeleteTestCanvas(canvas);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // leaves, and that its paint stays inside the grown triangle.
 #include "render/band_fill.h"
 
+#include "flat_triangle.h"
 #include "render_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,6 @@ namespace {
 
 using FillRoutine = void (*)(const FlatBaseTriangle&, ArrayView<const float>, int,
                              ArrayView<const LevelColour>, HDC, const WorldToDevice&);
-
-FlatBaseTriangle Flat(float x1, float y1, float x2, float y2, float x3, float y3, float apex,
-                      float base) {
-    return {x1, x2, x3, y1, y2, y3, apex, base, base};
-}
 
 const float kLevels[] = {0, 1, 2, 3, 4, 5, 6};
 

@@ -3,6 +3,8 @@
 // and the clip outline.
 #include "render/band_fill.h"
 
+#include "flat_triangle.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -67,19 +69,21 @@ void ExpectBands(const FlatBaseTriangle& t, std::vector<float> levels, ApexSide 
     }
 }
 
-FlatBaseTriangle Flat(float x1, float y1, float x2, float y2, float x3, float y3, float apex,
-                      float base) {
-    return {x1, x2, x3, y1, y2, y3, apex, base, base};
-}
-
 } // namespace
 
 TEST(BandGradient, FarLimitsArePulledInToFourRangesBeyond) {
-    // Levels 0 and 100, range 10..11: the band spans 6..15 with the colours
-    // of levels 1 and 2 at its ends; neither line lies between apex and base,
-    // so nothing is exchanged.
-    ExpectBands(Flat(50, 10, 40, 20, 60, 20, 11, 10), {0, 100}, ApexSide::kHigh,
-                {{1, {{90, -30, 2}, {10, -30, 2}, {0, 60, 1}, {100, 60, 1}}}});
+    // Range 10..11: a limit 5 ranges or more beyond it moves to 4 ranges
+    // beyond, so the band spans 6..15 with the colours of levels 1 and 2 at
+    // its ends; neither line lies between apex and base, so nothing is
+    // exchanged.
+    const std::vector<float> farLevels[] = {
+        {0, 100}, {5, 16}, // exactly 5 ranges below and above
+    };
+    for (const std::vector<float>& levels : farLevels) {
+        SCOPED_TRACE(::testing::Message() << levels[0] << " to " << levels[1]);
+        ExpectBands(Flat(50, 10, 40, 20, 60, 20, 11, 10), levels, ApexSide::kHigh,
+                    {{1, {{90, -30, 2}, {10, -30, 2}, {0, 60, 1}, {100, 60, 1}}}});
+    }
 }
 
 TEST(BandGradient, NearLimitsStayWhereTheLevelsAre) {

@@ -1,6 +1,9 @@
 // Whole pictures: a fixed 30-node scene against its committed golden image, the
 // objects and selections a whole call leaves, and the shared nine-node example
-// picture with the shell's overlay.
+// picture with the shell's overlay. The golden image is a regression lock: it
+// holds the pixels as they were recorded, right or wrong; PixelOracle's
+// GoldenThirtyNodeSceneInTheWindowsColours checks the same picture against
+// the value field's prediction.
 // DALVENOR_UPDATE_GOLDEN=1 rewrites the golden image instead of comparing.
 #include "render/isoclines.h"
 

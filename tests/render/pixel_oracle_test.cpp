@@ -1,9 +1,10 @@
 // An independent check of the picture: every pixel well inside a triangle has
 // the colour that the linear value field predicts, computed here from the
-// triangle's corners by barycentric interpolation.
+// triangle's corners by barycentric interpolation; once for the golden scene.
 #include "render/isoclines.h"
 
 #include "render_fixtures.h"
+#include "scene30.h"
 
 #include <gtest/gtest.h>
 
@@ -71,9 +72,10 @@ bool Predict(double v, double zmin, double zmax, const std::vector<float>& level
 
 // Checks every pixel that lies at least kMargin from the triangle's edges and
 // from every line where the value equals a level (or the middle corner's value,
-// where the flat-base cut splits the triangle); returns how many it checked.
+// where the flat-base cut splits the triangle), each channel within tolerance
+// of the prediction; returns how many it checked.
 int CheckTriangle(const Canvas& canvas, const Mesh& m, const MeshTriangle& tri,
-                  const std::vector<LevelColour>& colours) {
+                  const std::vector<LevelColour>& colours, double tolerance = kTolerance) {
     double x[3], y[3], z[3];
     for (int k = 0; k < 3; ++k) {
         const MeshVertex& v = m.vertices[tri.vertex[k] - 1];
@@ -119,7 +121,7 @@ int CheckTriangle(const Canvas& canvas, const Mesh& m, const MeshTriangle& tri,
                                     static_cast<int>((got >> 8) & 0xFF),
                                     static_cast<int>(got & 0xFF)};
             for (int c = 0; c < 3; ++c)
-                if (std::fabs(channel[c] - rgb[c]) > kTolerance && ++wrong <= 10)
+                if (std::fabs(channel[c] - rgb[c]) > tolerance && ++wrong <= 10)
                     ADD_FAILURE() << "pixel (" << px << ", " << py << ") value " << v << " channel "
                                   << c << ": " << channel[c] << " instead of " << rgb[c];
             ++checked;
@@ -166,4 +168,24 @@ TEST(PixelOracle, FarLevelsArePulledIn) {
     // limits of band [20, 30] are pulled in, in others only one or none.
     const Mesh m = Fan({22, 24, 23, 22.5f, 23.5f}, {0, 10, 20, 30, 40, 50, 60});
     ExpectPredictedColours(m, 40000);
+}
+
+TEST(PixelOracle, GoldenThirtyNodeSceneInTheWindowsColours) {
+    // The picture that the golden image locks (GoldenImage.ThirtyNodeScene
+    // holds the two equal), checked once against the prediction. The
+    // window's colours step by up to 255 within a band, so a gradient vertex
+    // rounded to its pixel moves a colour by a few units: 6 a channel here.
+    Mesh m;
+    m.vertices.assign(std::begin(kScene), std::end(kScene));
+    m.triangles.assign(std::begin(kSceneTriangles), std::end(kSceneTriangles));
+    m.levels = EvenLevels(kScene, 30);
+    const std::vector<LevelColour> colours(std::begin(kWindowColours), std::end(kWindowColours));
+    Canvas canvas(400, 400);
+    WorldToDevice mapping{};
+    DrawNewTechIsoclines({m.vertices.data(), 30}, 30, {m.triangles.data(), 40}, 40,
+                         {m.levels.data(), 7}, 7, {colours.data(), 7}, canvas.dc, nullptr,
+                         {0, 0, 400, 400}, 0, 400, 400, 0, mapping);
+    int checked = 0;
+    for (const MeshTriangle& t : m.triangles) checked += CheckTriangle(canvas, m, t, colours, 6);
+    EXPECT_GE(checked, 80000);
 }

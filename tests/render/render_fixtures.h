@@ -1,8 +1,7 @@
-// Shared by the renderer's tests: a black bitmap canvas to draw into, the
-// window's level colours and a pixel comparison that names the differences.
+// Shared by the renderer's tests: the window's level colours, clip helpers and
+// a pixel comparison that names the differences.
 #pragma once
 
-#include "platform/gdi/bitmap_pixels.h"
 #include "platform/win32.h"
 #include "render/render_types.h"
 #include "render/world_to_device.h"
@@ -12,24 +11,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-
-// A TestCanvas that deletes itself.
-struct Canvas : TestCanvas {
-    int width;
-    int height;
-
-    Canvas(int w, int h) : TestCanvas(CreateTestCanvas(w, h)), width(w), height(h) {}
-    ~Canvas() { DeleteTestCanvas(*this); }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-
-    // 0xFFRRGGBB, row-major.
-    std::vector<std::uint32_t> Pixels() const {
-        const BitmapPixels p = GetBitmapPixels(bitmap);
-        return {p.pixels, p.pixels + static_cast<std::size_t>(p.width) * p.height};
-    }
-    std::uint32_t At(int x, int y) const { return GetBitmapPixels(bitmap).pixels[y * width + x]; }
-};
 
 constexpr std::uint32_t kBlack = 0xFF000000u;
 

@@ -1,19 +1,25 @@
+// The state record: its capacities and layout, checked as this file compiles,
+// and its zero-filled start.
 #include "state/app_state.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 
-TEST(AppState, CapacitiesFollowTheNodeLimit) {
-    EXPECT_EQ(kMaxNodes, 30);
-    EXPECT_EQ(decltype(appState.adjNode)::kCapacity, 168);
-    EXPECT_EQ(decltype(appState.adjNext)::kCapacity, 168);
-    EXPECT_EQ(decltype(appState.adjLast)::kCapacity, 30);
-    EXPECT_EQ(decltype(appState.triangleTable)::kCapacity, 60);
-    EXPECT_GE(decltype(appState.meshTriangles)::kCapacity, TriangleRows(kMaxNodes));
-    EXPECT_EQ(decltype(appState.levelColours)::kCapacity, 7);
-    EXPECT_EQ(decltype(appState.tipText)::kCapacity, 100);
-}
+// The capacities follow the node limit.
+static_assert(kMaxNodes == 30);
+static_assert(decltype(appState.adjNode)::kCapacity == 168);
+static_assert(decltype(appState.adjNext)::kCapacity == 168);
+static_assert(decltype(appState.adjLast)::kCapacity == 30);
+static_assert(decltype(appState.triangleTable)::kCapacity == 60);
+static_assert(decltype(appState.meshTriangles)::kCapacity >= TriangleRows(kMaxNodes));
+static_assert(decltype(appState.levelColours)::kCapacity == 7);
+static_assert(decltype(appState.tipText)::kCapacity == 100);
+
+// The mapping is stored in its fixed order.
+static_assert(offsetof(WorldToDevice, yOffset) < offsetof(WorldToDevice, yScale));
+static_assert(offsetof(WorldToDevice, yScale) < offsetof(WorldToDevice, xOffset));
+static_assert(offsetof(WorldToDevice, xOffset) < offsetof(WorldToDevice, xScale));
 
 TEST(AppState, StartsZeroFilled) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(&appState);
@@ -23,10 +29,4 @@ TEST(AppState, StartsZeroFilled) {
     EXPECT_EQ(appState.nodeCount, 0);
     EXPECT_EQ(appState.worldToDevice.xScale, 0.0);
     EXPECT_EQ(appState.backBuffer, nullptr);
-}
-
-TEST(AppState, MappingIsStoredInItsFixedOrder) {
-    EXPECT_LT(offsetof(WorldToDevice, yOffset), offsetof(WorldToDevice, yScale));
-    EXPECT_LT(offsetof(WorldToDevice, yScale), offsetof(WorldToDevice, xOffset));
-    EXPECT_LT(offsetof(WorldToDevice, xOffset), offsetof(WorldToDevice, xScale));
 }

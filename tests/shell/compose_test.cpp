@@ -1,7 +1,6 @@
 // Node insertion and the compose command in the real program on Qt's
 // offscreen platform: right clicks through Qt input, values typed into the
 // real dialog, the command chosen on the real menu bar.
-#include "platform/gdi/bitmap_pixels.h"
 #include "platform/gdi/object_counts.h"
 #include "platform/user/window_registry.h"
 #include "shell/main_window.h"
@@ -14,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
@@ -26,12 +26,6 @@ namespace {
 
 QAction* ComposeAction(HWND w) {
     return FindClientWidget(w)->window()->findChild<QMenuBar*>()->actions()[0];
-}
-
-std::vector<std::uint32_t> BackBufferPixels() {
-    BitmapPixels p =
-        GetBitmapPixels(static_cast<HBITMAP>(GetCurrentObject(appState.backBuffer, OBJ_BITMAP)));
-    return {p.pixels, p.pixels + p.width * p.height};
 }
 
 // Right-clicks at a client point and types value into the dialog that opens;
@@ -173,6 +167,17 @@ TEST(Compose, DrawsTheSamePictureTwiceAndLeavesNoObjectBehind) {
         std::size_t black = 0;
         for (std::uint32_t p : first) black += (p & 0xFFFFFF) == 0;
         EXPECT_LT(black, first.size() / 2) << "the hull is painted";
+        // Node 1 (40, 40) holds the largest value, 10, on level 7: its cross is
+        // grey 240, and next to it inside the hull the field is nearly level
+        // 7's cyan, where the neighbouring level 6 would be yellow.
+        const int width = appState.clientRect.right;
+        const auto at = [&](int x, int y) { return first[y * width + x] & 0xFFFFFF; };
+        for (const QPoint arm : {QPoint(36, 40), QPoint(43, 40), QPoint(40, 36), QPoint(40, 43)})
+            EXPECT_EQ(at(arm.x(), arm.y()), 0xF0F0F0u) << arm.x() << "," << arm.y();
+        const QColor field(at(48, 44));
+        EXPECT_LT(field.red(), 64) << field.name().toStdString();
+        EXPECT_GT(field.green(), 192) << field.name().toStdString();
+        EXPECT_GT(field.blue(), 192) << field.name().toStdString();
 
         ASSERT_TRUE(Compose(w).empty());
         EXPECT_EQ(CountLiveGdiObjects(), before);

@@ -2,7 +2,6 @@
 // WinMain: creation, painting with the overlay, commands, minimise and
 // restore, closing.
 #include "common/words.h"
-#include "platform/gdi/bitmap_pixels.h"
 #include "platform/user/window_registry.h"
 #include "shell/main_window.h"
 #include "shell/node_marks.h"
@@ -31,12 +30,6 @@ constexpr QRgb kBlack = 0xFF000000;
 constexpr QRgb kOutline = 0xFFF0F0F0;     // 240, 240, 240
 constexpr QRgb kMarkerPen = 0xFF6464FF;   // 100, 100, 255
 constexpr QRgb kMarkerBrush = 0xFFC0C0C0; // LTGRAY_BRUSH
-
-std::vector<std::uint32_t> BackBufferPixels() {
-    BitmapPixels p =
-        GetBitmapPixels(static_cast<HBITMAP>(GetCurrentObject(appState.backBuffer, OBJ_BITMAP)));
-    return {p.pixels, p.pixels + p.width * p.height};
-}
 
 QWidget* FrameOf(HWND window) {
     return FindClientWidget(window)->window();

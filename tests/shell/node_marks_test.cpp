@@ -1,30 +1,17 @@
-// The overlay routines on a memory DC: the pixels of the Part's example node,
+// The overlay routines on a memory DC: the pixels of a node's cross,
 // and the rule that they leave the DC's pen (and the outline its brush) as
 // they found them and no object behind.
 #include "common/words.h"
 #include "platform/gdi/object_counts.h"
 #include "shell/node_marks.h"
 #include "state/app_state.h"
+#include "tests/gdi/gdi_testing.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 constexpr COLORREF kGrey240 = MakeColour(-16, -16, -16);
-
-struct Canvas {
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ displaced;
-    Canvas() : dc(CreateCompatibleDC(nullptr)), bitmap(CreateCompatibleBitmap(dc, 200, 120)) {
-        displaced = SelectObject(dc, bitmap);
-    }
-    ~Canvas() {
-        SelectObject(dc, displaced);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-};
 
 void PlaceNodes(std::initializer_list<POINT> nodes) {
     appState.nodeCount = 0;
@@ -38,7 +25,7 @@ void PlaceNodes(std::initializer_list<POINT> nodes) {
 }
 
 TEST(NodeCrosses, ArmsCoverMinusFourToPlusThreeThroughTheMappedNode) {
-    Canvas c;
+    Canvas c(200, 120);
     appState.worldToDevice = {0.0, 1.0, 0.0, 1.0};
     PlaceNodes({{100, 50}});
     DrawNodeCrosses(c.dc, 1, appState.meshVertices, kGrey240);
@@ -52,7 +39,7 @@ TEST(NodeCrosses, ArmsCoverMinusFourToPlusThreeThroughTheMappedNode) {
 }
 
 TEST(NodeCrosses, FollowTheWorldToDeviceMapping) {
-    Canvas c;
+    Canvas c(200, 120);
     appState.worldToDevice = {10.0, 2.0, 5.0, 0.5}; // x' = 0.5 x + 5, y' = 2 y + 10
     PlaceNodes({{101, 20}});
     DrawNodeCrosses(c.dc, 1, appState.meshVertices, kGrey240);
@@ -64,7 +51,7 @@ TEST(NodeCrosses, FollowTheWorldToDeviceMapping) {
 }
 
 TEST(NodeMarks, LeaveTheDcAsFoundAndNoObjectBehind) {
-    Canvas c;
+    Canvas c(200, 120);
     appState.worldToDevice = {0.0, 1.0, 0.0, 1.0};
     PlaceNodes({{30, 30}, {90, 40}, {60, 90}});
     appState.triangleCount = 1;
@@ -90,7 +77,7 @@ TEST(NodeMarks, LeaveTheDcAsFoundAndNoObjectBehind) {
 }
 
 TEST(MeshOutline, OutlinesEachTriangleWithoutFilling) {
-    Canvas c;
+    Canvas c(200, 120);
     PlaceNodes({{10, 10}, {60, 10}, {10, 60}, {60, 60}});
     appState.meshTriangles[1] = {{1, 2, 3}};
     appState.meshTriangles[2] = {{2, 4, 3}};

@@ -1,6 +1,7 @@
 // The harness that runs WinMain under a test script.
 #include "tests/shell/program_runner.h"
 
+#include "platform/gdi/bitmap_pixels.h"
 #include "platform/user/window_registry.h"
 #include "shell/win_main.h"
 #include "state/app_state.h"
@@ -64,4 +65,10 @@ int RunProgram(const std::function<void(HWND)>& script) {
 
 QImage ShownClientArea(HWND window) {
     return FindClientWidget(window)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+std::vector<std::uint32_t> BackBufferPixels() {
+    const BitmapPixels p =
+        GetBitmapPixels(static_cast<HBITMAP>(GetCurrentObject(appState.backBuffer, OBJ_BITMAP)));
+    return {p.pixels, p.pixels + static_cast<std::size_t>(p.width) * p.height};
 }
