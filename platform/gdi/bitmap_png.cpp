@@ -25,9 +25,11 @@ using Bytes = std::vector<unsigned char>;
 // 0.5 % of a 4000 by 4000 picture's file and 3 % of a 400 by 381 one, which
 // still spreads over 6 cores.
 constexpr int kStripRows = 64;
-// Speed before size: against the default level and adaptive filters, level 3
-// with the Sub filter writes a sixth more bytes in a quarter of the time.
-constexpr int kDeflateLevel = 3;
+// Speed before size: against the default level and adaptive filters, level 2
+// with the Sub filter (the best filter here at every level) writes a fifth
+// more bytes in a sixth of the time at 400 by 381, two fifths more in an
+// eighth at 4000 by 4000.
+constexpr int kDeflateLevel = 2;
 constexpr unsigned char kFilterSub = 1;
 // [bytes] Keeps a strip's deflated data under a chunk's limit of 2^31 - 1.
 constexpr std::size_t kMaxStripBytes = std::size_t{1} << 30;
