@@ -39,9 +39,9 @@ std::string DrawWindowPicture(const std::vector<BatchNode>& nodes, int clientWid
         return "a client area of " + std::to_string(clientWidth) + " by " +
                std::to_string(clientHeight) + " cannot be made";
     PlaceNodes(nodes);
-    if (ComposeMesh(nullptr) != 0) {
+    if (const std::int32_t status = ComposeMesh(nullptr); status != 0) {
         DeleteBackBuffer();
-        return kTriangulationErrorText;
+        return DescribeTriangulationFailure(status, nodes);
     }
     // The paint copies the whole back buffer and draws the overlay on the
     // copy; drawn on the buffer itself, the overlay gives the same pixels.

@@ -4,10 +4,11 @@
 #include "batch/batch_render.h"
 #include "batch/node_lines.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
+#include <cstring>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -44,12 +45,24 @@ const char kHelp[] =
     "\n"
     "A malformed line, a value the dialog would refuse, a position outside the\n"
     "client area or more than 30 nodes give a message with the line number; a\n"
-    "failed triangulation gives the program's \"Error in triangulation\". In every\n"
-    "such case the exit code is 1 and no file is written; 2 for a usage error.\n";
+    "failed triangulation gives the program's \"Error in triangulation\" and why\n"
+    "(the two lines at one position, or all nodes on one line); input that cannot\n"
+    "be read is named with the system's reason. A UTF-8 byte-order mark at the\n"
+    "start is skipped. In every such case the exit code is 1 and no file is\n"
+    "written; 2 for a usage error.\n";
 
 int Fail(const std::string& message, int code) {
     std::fprintf(stderr, "dalvenor-render: %s\n", message.c_str());
     return code;
+}
+
+// The whole of file into text; false with errno set when reading fails (a
+// directory opens but does not read).
+bool ReadWhole(std::FILE* file, std::string& text) {
+    char chunk[1 << 16];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) != 0;)
+        text.append(chunk, got);
+    return std::ferror(file) == 0;
 }
 
 bool ReadSize(std::string_view text, int& width, int& height) {
@@ -85,7 +98,8 @@ int main(int argc, char** argv) {
             if (!ReadSize(argv[++k], job.clientWidth, job.clientHeight))
                 return Fail("--size takes WxH, each from 1 to 4096", kUsageError);
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return Fail("unknown option or missing value: " + std::string(arg) + " (see --help)",
+            return Fail("unknown option or missing value: " + QuoteForMessage(arg) +
+                            " (see --help)",
                         kUsageError);
         } else {
             input = arg;
@@ -93,14 +107,16 @@ int main(int argc, char** argv) {
     }
     if (job.outputPath.empty()) return Fail("no output file: -o FILE (see --help)", kUsageError);
 
-    std::ifstream file;
-    if (input != "-") {
-        file.open(input);
-        if (!file) return Fail("cannot read " + input, 1);
-    }
-    const std::string name = input == "-" ? "standard input" : input;
-    const std::string error =
-        ReadNodeLines(input == "-" ? std::cin : file, job.clientWidth, job.clientHeight, job.nodes);
+    const bool standardInput = input == "-";
+    const std::string name = standardInput ? "standard input" : input;
+    std::FILE* file = standardInput ? stdin : std::fopen(input.c_str(), "rb");
+    std::string text;
+    const bool read = file != nullptr && ReadWhole(file, text);
+    const int reason = errno;
+    if (file != nullptr && !standardInput) std::fclose(file);
+    if (!read) return Fail("cannot read " + name + ": " + std::strerror(reason), 1);
+    std::istringstream lines(text);
+    const std::string error = ReadNodeLines(lines, job.clientWidth, job.clientHeight, job.nodes);
     if (!error.empty()) return Fail(name + ", " + error, 1);
     if (job.nodes.size() < 3)
         return Fail(name + ": fewer than 3 nodes; the command needs at least 3", 1);

@@ -1,15 +1,18 @@
-// Reading the node lines of the batch renderer.
+// Reading the node lines of the batch renderer, and the messages about them.
 #include "batch/node_lines.h"
 
 #include "platform/text/free_format.h"
+#include "shell/compose.h"
 #include "state/app_state.h"
 
 #include <charconv>
-#include <string_view>
+#include <cstdio>
 
 namespace {
 
 constexpr std::string_view kSpace = " \t";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kQuotedBytes = 40;
 
 std::string_view NextWord(std::string_view& rest) {
     const std::size_t start = rest.find_first_not_of(kSpace);
@@ -35,9 +38,9 @@ std::string ReadNode(std::string_view line, int width, int height, BatchNode& no
     // put before a std::string.
     if (node.x < 0 || node.x >= width || node.y < 0 || node.y >= height)
         return std::string("(")
-            .append(xWord)
+            .append(std::to_string(node.x))
             .append(", ")
-            .append(yWord)
+            .append(std::to_string(node.y))
             .append(") is outside the ")
             .append(std::to_string(width))
             .append(" by ")
@@ -49,10 +52,10 @@ std::string ReadNode(std::string_view line, int width, int height, BatchNode& no
     int status = 0;
     ReadFreeFormatReal(text, node.value, status);
     if (status == 0) return {};
-    return std::string("the value \"")
-        .append(text)
-        .append(status == -2 ? "\" is out of the range of a float"
-                             : "\" does not read as a real number");
+    return std::string("the value ")
+        .append(QuoteForMessage(text))
+        .append(status == -2 ? " is out of the range of a float"
+                             : " does not read as a real number");
 }
 
 } // namespace
@@ -62,6 +65,7 @@ std::string ReadNodeLines(std::istream& in, int clientWidth, int clientHeight,
     nodes.clear();
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
+        if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::size_t first = line.find_first_not_of(kSpace);
         if (first == std::string::npos || line[first] == '#') continue;
@@ -69,9 +73,43 @@ std::string ReadNodeLines(std::istream& in, int clientWidth, int clientHeight,
         if (static_cast<int>(nodes.size()) == kMaxNodes)
             return where + "more than " + std::to_string(kMaxNodes) + " nodes";
         BatchNode node{};
+        node.line = number;
         if (std::string error = ReadNode(line, clientWidth, clientHeight, node); !error.empty())
             return where + error;
         nodes.push_back(node);
     }
     return {};
+}
+
+std::string QuoteForMessage(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text.substr(0, kQuotedBytes)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted.append(1, '\\').append(1, c);
+        } else if (byte < 0x20 || byte > 0x7E) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            quoted += escape;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted.append(text.size() > kQuotedBytes ? "...\"" : "\"");
+}
+
+std::string DescribeTriangulationFailure(std::int32_t status, const std::vector<BatchNode>& nodes) {
+    const std::string failure = kTriangulationErrorText;
+    if (status == -2) return failure + ": all nodes lie on one line";
+    // The status names the earlier node; the repeat is the first later node
+    // at its position, since the triangulation stops at the first repeat.
+    if (status > 0) {
+        const BatchNode& first = nodes[status - 1];
+        for (std::size_t k = status; k < nodes.size(); ++k)
+            if (nodes[k].x == first.x && nodes[k].y == first.y)
+                return failure + ": lines " + std::to_string(first.line) + " and " +
+                       std::to_string(nodes[k].line) + " are both at (" + std::to_string(first.x) +
+                       ", " + std::to_string(first.y) + ")";
+    }
+    return failure;
 }

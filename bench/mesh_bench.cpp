@@ -1,10 +1,11 @@
-// The triangulation and the triangle list at 1,000, 10,000 and 100,000
-// distinct random integer points (coordinates 0 to 4,000) in arrays of the
-// capacities N nodes need (6N - 12 slots, 2N - 5 rows), beside CGAL's Delaunay_triangulation_2
-// on the same points: one at a time in the same order, each insertion hinted
-// with the face of the previous vertex, and its range insertion, which sorts
-// the points spatially first.
+// The triangulation and the triangle list at 1,000 to 1,000,000 distinct
+// random integer points (coordinates 0 to 4,000), in index order and in
+// spatial order, beside CGAL's Delaunay_triangulation_2 on the same points:
+// one at a time in the same order, each insertion hinted with the face of the
+// previous vertex (up to 100,000 points, as our index order), and its range
+// insertion, which sorts the points spatially first.
 #include "mesh/delaunay.h"
+#include "mesh/spatial_triangulation.h"
 #include "mesh/triangle_list.h"
 
 #include <CGAL/Delaunay_triangulation_2.h>
@@ -39,31 +40,79 @@ const std::vector<std::pair<int, int>>& Points(int n) {
     return points;
 }
 
-void BM_DalvenorTriangulateAndList(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
+// Arrays of the capacities n nodes need (6N - 12 slots, 2N - 5 rows) and the
+// scratch of the spatial order.
+struct Store {
+    explicit Store(int n)
+        : n(n), adjNode(AdjacencySlots(n)), adjNext(AdjacencySlots(n)), adjLast(n), order(n),
+          orderedX(n), orderedY(n), firstRow(n), table(TriangleRows(n)) {
+        for (const auto& [px, py] : Points(n)) x.push_back(px), y.push_back(py);
+    }
+    int n;
     std::vector<float> x, y;
-    for (const auto& [px, py] : Points(n)) x.push_back(px), y.push_back(py);
-    std::vector<std::int32_t> adjNode(AdjacencySlots(n)), adjNext(AdjacencySlots(n)), adjLast(n);
-    std::vector<TriangleRow> table(TriangleRows(n));
+    std::vector<std::int32_t> adjNode, adjNext, adjLast;
+    std::vector<std::uint64_t> order;
+    std::vector<float> orderedX, orderedY;
+    std::vector<std::int32_t> firstRow;
+    std::vector<TriangleRow> table;
+};
+
+// triangulateAndList(store, mesh, triangles) returns the status.
+template <typename TriangulateAndList>
+void RunTriangulateAndList(benchmark::State& state, TriangulateAndList triangulateAndList) {
+    Store store(static_cast<int>(state.range(0)));
+    const int n = store.n;
     std::int32_t triangles = 0;
     for (auto _ : state) {
-        Triangulation mesh{{adjNode.data(), AdjacencySlots(n)},
-                           {adjNext.data(), AdjacencySlots(n)},
-                           {adjLast.data(), n},
+        Triangulation mesh{{store.adjNode.data(), AdjacencySlots(n)},
+                           {store.adjNext.data(), AdjacencySlots(n)},
+                           {store.adjLast.data(), n},
                            0};
-        float swapTolerance = 0;
-        std::int32_t status = 0;
-        TriangulateNodes(n, {x.data(), n}, {y.data(), n}, mesh, swapTolerance, status);
-        if (status == 0) ListTriangles(n, mesh, triangles, {table.data(), TriangleRows(n)}, status);
-        if (status != 0) state.SkipWithError("the triangulation or the list failed");
-        benchmark::DoNotOptimize(table.data());
+        if (triangulateAndList(store, mesh, triangles) != 0)
+            state.SkipWithError("the triangulation or the list failed");
+        benchmark::DoNotOptimize(store.table.data());
     }
     state.counters["triangles"] = triangles;
+}
+
+// In index order the walks cross the mesh: at 1,000,000 points this takes
+// minutes, so it stops at 100,000.
+void BM_DalvenorTriangulateAndList(benchmark::State& state) {
+    RunTriangulateAndList(state, [](Store& s, Triangulation& mesh, std::int32_t& triangles) {
+        float swapTolerance = 0;
+        std::int32_t status = 0;
+        TriangulateNodes(s.n, {s.x.data(), s.n}, {s.y.data(), s.n}, mesh, swapTolerance, status);
+        if (status == 0)
+            ListTriangles(s.n, mesh, triangles, {s.table.data(), TriangleRows(s.n)}, status);
+        return status;
+    });
 }
 BENCHMARK(BM_DalvenorTriangulateAndList)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+// The spatial order and the list with its row index, for large sets.
+void BM_DalvenorSpatialTriangulateAndList(benchmark::State& state) {
+    RunTriangulateAndList(state, [](Store& s, Triangulation& mesh, std::int32_t& triangles) {
+        float swapTolerance = 0;
+        std::int32_t status = 0;
+        const SpatialScratch scratch{
+            {s.order.data(), s.n}, {s.orderedX.data(), s.n}, {s.orderedY.data(), s.n}};
+        TriangulateNodesInSpatialOrder(s.n, {s.x.data(), s.n}, {s.y.data(), s.n}, scratch, mesh,
+                                       swapTolerance, status);
+        if (status == 0)
+            ListTriangles(s.n, mesh, triangles, {s.table.data(), TriangleRows(s.n)},
+                          {s.firstRow.data(), s.n}, status);
+        return status;
+    });
+}
+BENCHMARK(BM_DalvenorSpatialTriangulateAndList)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 
 void BM_CgalHintedInsertion(benchmark::State& state) {
@@ -99,6 +148,11 @@ void BM_CgalRangeInsertion(benchmark::State& state) {
     }
     state.counters["triangles"] = static_cast<double>(faces);
 }
-BENCHMARK(BM_CgalRangeInsertion)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CgalRangeInsertion)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

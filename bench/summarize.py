@@ -11,6 +11,7 @@ Compose and paint are timed in CPU time: on a shared machine the wall clock
 also counts the time the process waits for a core.
 """
 import json
+import math
 import statistics
 import sys
 
@@ -50,6 +51,33 @@ def summarize_png(path):
               f"{100 * write_ns / (draw_ns + write_ns):.0f} %")
 
 
+def print_mesh(path):
+    """Each entry against CGAL's range insertion: the median of the
+    repetitions and their range, and the growth from the size before
+    (exponent of n; n log n gives about 1.1 over a factor of ten here)."""
+    times = repetitions(path, "real_time")
+    median = {name: statistics.median(t) for name, t in times.items()}
+    entries = (("BM_DalvenorSpatialTriangulateAndList", "spatial order + list"),
+               ("BM_DalvenorTriangulateAndList", "index order + list"),
+               ("BM_CgalHintedInsertion", "CGAL one at a time"),
+               ("BM_CgalRangeInsertion", "CGAL range"))
+    for n in (1000, 10000, 100000, 1000000):
+        ranged = median.get(f"BM_CgalRangeInsertion/{n}")
+        for name, label in entries:
+            run = f"{name}/{n}"
+            if run not in median:
+                continue
+            line = (f"{n:>8} points, {label}: {median[run] / 1e6:.2f} ms median (range "
+                    f"{min(times[run]) / 1e6:.2f}-{max(times[run]) / 1e6:.2f}, "
+                    f"{len(times[run])} runs)")
+            if ranged and name != "BM_CgalRangeInsertion":
+                line += f", {median[run] / ranged:.2f} x CGAL range"
+            before = f"{name}/{n // 10}"
+            if before in median:
+                line += f", growth n^{math.log10(median[run] / median[before]):.2f}"
+            print(line)
+
+
 def main():
     if sys.argv[1] == "--compose-ns":
         print(int(medians(sys.argv[2])["BM_Compose30"]))
@@ -67,15 +95,7 @@ def main():
         text, median = describe(times[name])
         print(f"{label}: {text}, {median / floor:.1f} x the floor (goal {goal} x)")
     if len(sys.argv) > 2:
-        mesh = medians(sys.argv[2])
-        for n in (1000, 10000, 100000):
-            ours = mesh[f"BM_DalvenorTriangulateAndList/{n}"]
-            hinted = mesh[f"BM_CgalHintedInsertion/{n}"]
-            ranged = mesh[f"BM_CgalRangeInsertion/{n}"]
-            print(f"{n} points: triangulation + list {ours / 1e6:.2f} ms; CGAL one at a time "
-                  f"{hinted / 1e6:.2f} ms (ratio {ours / hinted:.2f}); CGAL range "
-                  f"{ranged / 1e6:.2f} ms (ratio {ours / ranged:.2f})")
-
+        print_mesh(sys.argv[2])
 
 if __name__ == "__main__":
     main()

@@ -1,8 +1,9 @@
-// Triangulation and triangle list on up to 30 nodes decoded four ways (a
-// small grid full of repeats, free 12-bit positions, shuffled lattices,
-// collinear runs): the status is the one the node set calls for, and the
-// structure, the table and the Delaunay property pass the independent checks
-// of the mesh tests, on storage of exactly 6N - 12 slots and 2N - 5 rows.
+// Both triangulation entries and the triangle list, with and without the row
+// index, on up to 30 nodes decoded four ways (a small grid full of repeats,
+// free 12-bit positions, shuffled lattices, collinear runs): the status is
+// the one the node set calls for in each entry's order, and the structure,
+// the table and the Delaunay property pass the independent checks of the
+// mesh tests, on storage of exactly 6N - 12 slots and 2N - 5 rows.
 #include "fuzz/fuzz_input.h"
 #include "mesh/delaunay.h"
 #include "mesh/triangle_list.h"
@@ -63,6 +64,15 @@ Points DecodePoints(FuzzInput& in) {
     return p;
 }
 
+// The structure of the first nodes, its table and the Delaunay property.
+void RequireTriangulation(MeshStore& s, const Points& points, std::int32_t nodes) {
+    Require(IsValidTriangulation(nodes, s.X(), s.Y(), s.mesh), "structure");
+    Require(s.List(nodes) == 0, "ListTriangles' status");
+    Require(IsValidTriangleTable(nodes, s.mesh, s.Table(), s.triangleCount), "table");
+    const Points inserted(points.begin(), points.begin() + nodes);
+    Require(IsDelaunay(inserted, s.Table(), s.triangleCount), "Delaunay property");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -71,12 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto [expected, inserted] = ExpectTriangulation(points);
     MeshStore s(points);
     Require(s.Triangulate() == expected, "TriangulateNodes' status");
-    if (inserted == 0) return 0;
+    if (inserted != 0) RequireTriangulation(s, points, inserted);
 
-    Require(IsValidTriangulation(inserted, s.X(), s.Y(), s.mesh), "structure");
-    Require(s.List(inserted) == 0, "ListTriangles' status");
-    Require(IsValidTriangleTable(inserted, s.mesh, s.Table(), s.triangleCount), "table");
-    const Points insertedPoints(points.begin(), points.begin() + inserted);
-    Require(IsDelaunay(insertedPoints, s.Table(), s.triangleCount), "Delaunay property");
+    MeshStore spatial(points);
+    const std::int32_t status = spatial.TriangulateInSpatialOrder();
+    Require(status == ExpectStatusInSpatialOrder(points),
+            "TriangulateNodesInSpatialOrder's status");
+    if (status != 0) return 0;
+    const std::int32_t n = spatial.nodeCount;
+    RequireTriangulation(spatial, points, n);
+    Require(ListsAlikeWithRowIndex(spatial, n), "ListTriangles with the row index");
     return 0;
 }

@@ -6,10 +6,28 @@
 
 namespace {
 
+// The first of rows 1..t-1 whose smallest corner is a: from firstRow when
+// the caller gave one, else by bisection, the rows being in increasing order
+// of their smallest corner.
+std::int32_t FindFirstRow(std::int32_t t, std::int32_t a, ArrayView<const TriangleRow> table,
+                          ArrayView<const std::int32_t> firstRow) {
+    if (firstRow.Capacity() > 0) return firstRow[a];
+    std::int32_t m = 1;
+    for (std::int32_t end = t; m < end;) {
+        const std::int32_t mid = m + (end - m) / 2;
+        if (table[mid][1] < a)
+            m = mid + 1;
+        else
+            end = mid;
+    }
+    return m;
+}
+
 // Settles column 3 + side of row t for its side (p, q). False when q is not
 // in the list of p.
 bool LinkSide(std::int32_t t, std::int32_t side, std::int32_t p, std::int32_t q,
-              const Triangulation& mesh, ArrayView<TriangleRow> table) {
+              const Triangulation& mesh, ArrayView<TriangleRow> table,
+              ArrayView<const std::int32_t> firstRow) {
     const std::int32_t last = mesh.adjLast[p];
     const std::int32_t slot = FindNeighbourSlot(last, q, mesh.adjNode, mesh.adjNext);
     if (slot == last && mesh.adjNode[last] != q) {
@@ -26,16 +44,8 @@ bool LinkSide(std::int32_t t, std::int32_t side, std::int32_t p, std::int32_t q,
     else if (r < p && r < q)
         corners[0] = r, corners[1] = p, corners[2] = q, j = 1;
     if (corners[0] > table[t][1]) return true; // its row comes later
-    // Rows 1..t-1 are in increasing order of their smallest corner: bisection
-    // finds the first row of corners[0], and its rows are one per neighbour.
-    std::int32_t m = 1;
-    for (std::int32_t end = t; m < end;) {
-        const std::int32_t mid = m + (end - m) / 2;
-        if (table[mid][1] < corners[0])
-            m = mid + 1;
-        else
-            end = mid;
-    }
+    // The rows of corners[0] are one per neighbour.
+    std::int32_t m = FindFirstRow(t, corners[0], table, firstRow);
     for (; m < t && table[m][1] == corners[0]; ++m) {
         if (table[m][2] == corners[1] && table[m][3] == corners[2]) {
             table[m][3 + j] = t;
@@ -48,8 +58,11 @@ bool LinkSide(std::int32_t t, std::int32_t side, std::int32_t p, std::int32_t q,
 
 } // namespace
 
-void ListTriangles(std::int32_t nodeCount, const Triangulation& mesh, std::int32_t& triangleCount,
-                   ArrayView<TriangleRow> table, std::int32_t& status) {
+namespace {
+
+void ListTrianglesWithIndex(std::int32_t nodeCount, const Triangulation& mesh,
+                            std::int32_t& triangleCount, ArrayView<TriangleRow> table,
+                            ArrayView<std::int32_t> firstRow, std::int32_t& status) {
     triangleCount = 0;
     if (nodeCount < 3) {
         status = 1;
@@ -57,6 +70,7 @@ void ListTriangles(std::int32_t nodeCount, const Triangulation& mesh, std::int32
     }
     std::int32_t t = 0;
     for (std::int32_t a = 1; a <= nodeCount - 2; ++a) {
+        if (firstRow.Capacity() > 0) firstRow[a] = t + 1;
         const std::int32_t last = mesh.adjLast[a];
         std::int32_t s = last;
         do {
@@ -70,8 +84,9 @@ void ListTriangles(std::int32_t nodeCount, const Triangulation& mesh, std::int32
             table[t][1] = a;
             table[t][2] = b;
             table[t][3] = c;
-            if (!LinkSide(t, 1, c, b, mesh, table) || !LinkSide(t, 2, a, c, mesh, table) ||
-                !LinkSide(t, 3, b, a, mesh, table)) {
+            if (!LinkSide(t, 1, c, b, mesh, table, firstRow) ||
+                !LinkSide(t, 2, a, c, mesh, table, firstRow) ||
+                !LinkSide(t, 3, b, a, mesh, table, firstRow)) {
                 status = 2;
                 return;
             }
@@ -79,4 +94,17 @@ void ListTriangles(std::int32_t nodeCount, const Triangulation& mesh, std::int32
     }
     status = 0;
     triangleCount = t;
+}
+
+} // namespace
+
+void ListTriangles(std::int32_t nodeCount, const Triangulation& mesh, std::int32_t& triangleCount,
+                   ArrayView<TriangleRow> table, std::int32_t& status) {
+    ListTrianglesWithIndex(nodeCount, mesh, triangleCount, table, {}, status);
+}
+
+void ListTriangles(std::int32_t nodeCount, const Triangulation& mesh, std::int32_t& triangleCount,
+                   ArrayView<TriangleRow> table, ArrayView<std::int32_t> firstRow,
+                   std::int32_t& status) {
+    ListTrianglesWithIndex(nodeCount, mesh, triangleCount, table, firstRow, status);
 }

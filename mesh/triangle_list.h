@@ -13,3 +13,10 @@
 // structure must hold a complete triangulation of nodes 1..nodeCount.
 void ListTriangles(std::int32_t nodeCount, const Triangulation& mesh, std::int32_t& triangleCount,
                    ArrayView<TriangleRow> table, std::int32_t& status);
+
+// The same table, with the rows of each smallest corner found through
+// firstRow, the caller's scratch of nodeCount entries, instead of a
+// bisection over the rows: for tables of many thousands of rows.
+void ListTriangles(std::int32_t nodeCount, const Triangulation& mesh, std::int32_t& triangleCount,
+                   ArrayView<TriangleRow> table, ArrayView<std::int32_t> firstRow,
+                   std::int32_t& status);

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// The command's identifier on the main window's menu.
+constexpr UINT kComposeCommandId = 2;
+
 // What the command reports when the triangulation fails.
 inline constexpr char kTriangulationErrorText[] = "Error in triangulation";
 

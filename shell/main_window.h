@@ -1,10 +1,9 @@
 // The main window: its procedure, the tooltip control's creation, and the
-// fixed values of its menu, status bar and tooltips.
+// fixed values of its status bar and tooltips.
 #pragma once
 
 #include "platform/win32.h"
 
-constexpr UINT kComposeCommandId = 2;
 constexpr UINT kStatusBarId = 10;
 // Maximum tip width, and the width and height the control is created with.
 constexpr int kTooltipWidth = 200;

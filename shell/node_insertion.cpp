@@ -6,7 +6,7 @@
 #include "common/words.h"
 #include "entry/dialog_template.h"
 #include "entry/value_dialog.h"
-#include "shell/main_window.h"
+#include "shell/compose.h"
 #include "state/app_state.h"
 
 #include <cstdint>

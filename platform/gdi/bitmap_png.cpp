@@ -118,12 +118,14 @@ bool WriteChunk(std::FILE* file, const char (&type)[5], const unsigned char* dat
                 std::size_t size) {
     unsigned char length[4], crc[4];
     PutBigEndian(static_cast<std::uint32_t>(size), length);
-    // zlib's crc32 of a null buffer is the initial value, not the update.
+    // An empty chunk passes no buffer: zlib's crc32 of a null buffer is the
+    // initial value, not the update, and fwrite takes none.
     uLong sum = crc32(0, reinterpret_cast<const unsigned char*>(type), 4);
     if (size > 0) sum = crc32(sum, data, static_cast<uInt>(size));
     PutBigEndian(static_cast<std::uint32_t>(sum), crc);
     return std::fwrite(length, 1, 4, file) == 4 && std::fwrite(type, 1, 4, file) == 4 &&
-           std::fwrite(data, 1, size, file) == size && std::fwrite(crc, 1, 4, file) == 4;
+           (size == 0 || std::fwrite(data, 1, size, file) == size) &&
+           std::fwrite(crc, 1, 4, file) == 4;
 }
 
 // One IDAT a strip: the zlib header before the first, the stream's Adler-32

@@ -1,7 +1,7 @@
 // Registration of the common controls and the status bar's creation call.
-#include "platform/user/common_controls.h"
-
 #include "platform/user/controls.h"
+#include "platform/user/status_bar.h"
+#include "platform/user/tooltip.h"
 
 namespace {
 

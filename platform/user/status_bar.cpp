@@ -1,7 +1,8 @@
 // The status bar: a QStatusBar across the bottom of its parent's client
 // area, one QLabel per part. Labels keep their text; showMessage() would not.
+#include "platform/user/status_bar.h"
+
 #include "platform/user/ansi_text.h"
-#include "platform/user/common_controls.h"
 
 #include <QLabel>
 #include <QStatusBar>

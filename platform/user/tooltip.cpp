@@ -1,9 +1,11 @@
 // The tooltip control: tools are rectangles of a window's client area, each
 // with its own copy of its text. Relayed mouse moves that rest in a tool for
 // the initial delay show a QToolTip with the tool's text; leaving hides it.
+#include "platform/user/tooltip.h"
+
 #include "common/words.h"
+#include "platform/kernel/refused_call.h"
 #include "platform/user/ansi_text.h"
-#include "platform/user/common_controls.h"
 
 #include <QTimer>
 #include <QToolTip>
@@ -49,10 +51,15 @@ bool Contains(const RECT& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-// Null, callback and resource texts: the program has none of these.
+// Null is no text; callback and resource texts are not implemented: the
+// program has none.
 std::string CopyText(LPCSTR text) {
-    auto value = reinterpret_cast<UINT_PTR>(text);
-    if (value <= 0xFFFF || value == static_cast<UINT_PTR>(-1)) return {};
+    const auto value = reinterpret_cast<UINT_PTR>(text);
+    if (value == 0) return {};
+    if (value <= 0xFFFF || value == static_cast<UINT_PTR>(-1)) {
+        ReportRefusedCall("TTM_ADDTOOLA", "lpszText", reinterpret_cast<INT_PTR>(text));
+        return {};
+    }
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -15,7 +16,8 @@ std::string Read(const std::string& text, std::vector<BatchNode>& nodes) {
 
 TEST(NodeLines, ReadsNodesAndSkipsBlankAndCommentLines) {
     std::vector<BatchNode> nodes;
-    EXPECT_EQ(Read("# x y value\n\n  10 20 2.5\r\n\t# indented comment\n0 380 -3 volts\n399\t0\t"
+    EXPECT_EQ(Read("\xEF\xBB\xBF# x y value\n\n  10 20 2.5\r\n\t# indented comment\n0 380 -3 "
+                   "volts\n399\t0\t"
                    "  1.5e2  \n   \n",
                    nodes),
               "");
@@ -23,6 +25,14 @@ TEST(NodeLines, ReadsNodesAndSkipsBlankAndCommentLines) {
     EXPECT_EQ(nodes[0].x, 10);
     EXPECT_EQ(nodes[0].y, 20);
     EXPECT_EQ(nodes[0].value, 2.5f);
+    EXPECT_EQ(nodes[0].line, 3);
+    EXPECT_EQ(nodes[2].line, 6);
+    // A byte-order mark is skipped on the first line, also before a node.
+    EXPECT_EQ(Read("\xEF\xBB\xBF"
+                   "5 6 1\n",
+                   nodes),
+              "");
+    EXPECT_EQ(nodes.size(), 1u);
     // What follows a blank after the number is ignored, as in the dialog.
     EXPECT_EQ(nodes[1].value, -3.0f);
     EXPECT_EQ(nodes[2].x, 399);
@@ -30,9 +40,10 @@ TEST(NodeLines, ReadsNodesAndSkipsBlankAndCommentLines) {
 }
 
 TEST(NodeLines, RefusesTheFirstBadLineWithItsNumber) {
+    using namespace std::string_literals;
     const struct {
-        const char* text;
-        const char* message;
+        std::string text;
+        std::string message;
     } cases[] = {
         {"1 1 0\n2 2 abc\n3 3 x\n", "line 2: the value \"abc\" does not read as a real number"},
         {"\n1 1 2.5V\n", "line 2: the value \"2.5V\" does not read as a real number"},
@@ -45,12 +56,41 @@ TEST(NodeLines, RefusesTheFirstBadLineWithItsNumber) {
         {"400 0 1\n", "line 1: (400, 0) is outside the 400 by 381 client area"},
         {"0 381 1\n", "line 1: (0, 381) is outside the 400 by 381 client area"},
         {"-1 0 1\n", "line 1: (-1, 0) is outside the 400 by 381 client area"},
+        {"-000000000000000000000000000000000000000000000000001 0 1\n",
+         "line 1: (-1, 0) is outside the 400 by 381 client area"},
+        // Quoted texts: at most 40 bytes, then "...", unprintable bytes escaped.
+        {"1 1 7\0abc\n"s, "line 1: the value \"7\\x00abc\" does not read as a real number"},
+        {"1 1 " + std::string(40, '9') + "x\n",
+         "line 1: the value \"" + std::string(40, '9') + "...\" does not read as a real number"},
+        {"1 1 " + std::string(39, '9') + "x\n",
+         "line 1: the value \"" + std::string(39, '9') + "x\" does not read as a real number"},
+        {"1 1 2\"\\\x1B[2J\xC3\xA9\n",
+         "line 1: the value \"2\\\"\\\\\\x1B[2J\\xC3\\xA9\" does not read as a real number"},
+        {"1 1 1\n\xEF\xBB\xBF"
+         "2 2 1\n",
+         "line 2: expected \"x y value\" with whole-pixel x and y"}, // a mark past the start
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         std::vector<BatchNode> nodes;
         EXPECT_EQ(Read(c.text, nodes), c.message);
     }
+}
+
+TEST(NodeLines, TriangulationFailuresNameTheirCause) {
+    // Nodes as read from lines 2, 4, 5 and 9.
+    const std::vector<BatchNode> nodes{
+        {10, 10, 0, 2}, {20, 20, 0, 4}, {20, 20, 0, 5}, {10, 10, 0, 9}};
+    const struct {
+        std::int32_t status;
+        const char* message;
+    } cases[] = {
+        {-2, "Error in triangulation: all nodes lie on one line"},
+        {2, "Error in triangulation: lines 4 and 5 are both at (20, 20)"},
+        {1, "Error in triangulation: lines 2 and 9 are both at (10, 10)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DescribeTriangulationFailure(c.status, nodes), c.message) << c.status;
 }
 
 TEST(NodeLines, TakesThirtyNodesAndRefusesTheThirtyFirst) {

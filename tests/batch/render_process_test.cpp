@@ -38,12 +38,16 @@ class RenderProcess : public ::testing::Test {
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override { fs::remove_all(dir); }
 
-    // The nodes go in on standard input.
-    ProcessResult Render(const std::string& nodes, const std::string& options) {
-        std::ofstream(dir / "in.txt") << nodes;
+    // The nodes go in on standard input, unless it comes from input.
+    ProcessResult Render(const std::string& nodes, const std::string& options,
+                         fs::path input = {}) {
+        if (input.empty()) {
+            input = dir / "in.txt";
+            std::ofstream(input) << nodes;
+        }
         const std::string command = std::string(DALVENOR_RENDER_PATH) + " " + options + " < " +
-                                    (dir / "in.txt").string() + " > " + (dir / "out.txt").string() +
-                                    " 2> " + (dir / "err.txt").string();
+                                    input.string() + " > " + (dir / "out.txt").string() + " 2> " +
+                                    (dir / "err.txt").string();
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"),
                 Slurp(dir / "err.txt")};
@@ -80,24 +84,31 @@ TEST_F(RenderProcess, NodesOnOneLineUntilTheFourthStillCompose) {
 }
 
 TEST_F(RenderProcess, RefusalsGiveTheirMessageAndWriteNoFile) {
+    using namespace std::string_literals;
     const struct {
-        const char* nodes;
+        std::string nodes;
         const char* options;
         int exitCode;
         const char* message;
     } cases[] = {
-        {"20 20 0\n180 20 1\n20 20 2\n", "", 1, "dalvenor-render: Error in triangulation\n"},
-        {"20 20 0\n180 20 1\n100 90 2\n180 20 3\n", "", 1,
-         "dalvenor-render: Error in triangulation\n"},
+        {"20 20 0\n180 20 1\n20 20 2\n", "", 1,
+         "dalvenor-render: Error in triangulation: all nodes lie on one line\n"},
+        {"20 20 0\n# comment\n180 20 1\n100 90 2\n\n180 20 3\n", "", 1,
+         "dalvenor-render: Error in triangulation: lines 3 and 6 are both at (180, 20)\n"},
         {"20 20 0\n\n180 20 one\n100 90 2\n", "", 1,
          "dalvenor-render: standard input, line 3: the value \"one\" does not read as a real "
          "number\n"},
+        {"20 20 0\n180 20 1\n100 90 7\0abc\n"s, "", 1,
+         "dalvenor-render: standard input, line 3: the value \"7\\x00abc\" does not read as a "
+         "real number\n"},
         {"20 20 0\n180 20 1\n100 151 2\n", "--size 200x150", 1,
          "dalvenor-render: standard input, line 3: (100, 151) is outside the 200 by 150 client "
          "area\n"},
         {"20 20 0\n180 20 1\n", "", 1,
          "dalvenor-render: standard input: fewer than 3 nodes; the command needs at least 3\n"},
         {kSquare, "--size 200", 2, "dalvenor-render: --size takes WxH, each from 1 to 4096\n"},
+        {kSquare, "--siz\x1B", 2,
+         "dalvenor-render: unknown option or missing value: \"--siz\\x1B\" (see --help)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nodes);
@@ -106,6 +117,24 @@ TEST_F(RenderProcess, RefusalsGiveTheirMessageAndWriteNoFile) {
         EXPECT_EQ(run.err, c.message);
         EXPECT_FALSE(fs::exists(png));
     }
+}
+
+TEST_F(RenderProcess, InputThatCannotBeReadIsNamedWithTheReason) {
+    const fs::path missing = dir / "missing.txt";
+    const struct {
+        std::string input;
+        std::string reason;
+    } cases[] = {{dir.string(), "Is a directory"}, {missing.string(), "No such file or directory"}};
+    for (const auto& c : cases) {
+        const ProcessResult run = Render(kSquare, c.input + " -o " + png.string());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "dalvenor-render: cannot read " + c.input + ": " + c.reason + "\n");
+        EXPECT_FALSE(fs::exists(png));
+    }
+    // Standard input that is a directory fails the same way.
+    const ProcessResult run = Render("", "-o " + png.string(), dir);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "dalvenor-render: cannot read standard input: Is a directory\n");
 }
 
 TEST_F(RenderProcess, AnOutputThatCannotBeWrittenIsARefusal) {

@@ -4,7 +4,7 @@
 #include "batch/batch_render.h"
 #include "platform/gdi/bitmap_pixels.h"
 #include "shell/client_area.h"
-#include "shell/main_window.h"
+#include "shell/compose.h"
 #include "state/app_state.h"
 #include "tests/shell/program_runner.h"
 

@@ -1,13 +1,16 @@
-// Random and degenerate node sets: the structure stays valid, the table
-// consistent, and the result Delaunay by an exact in-circle test.
+// Random and degenerate node sets, through both entries of the
+// construction: the structure stays valid, the table consistent, and the
+// result Delaunay by an exact in-circle test.
 #include "mesh/delaunay.h"
 
+#include "mesh/spatial_triangulation.h"
 #include "mesh/triangle_list.h"
 #include "mesh_checks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <numeric>
 #include <random>
@@ -46,6 +49,79 @@ bool CheckSet(const Points& points, bool requirePositiveAreas) {
     if (requirePositiveAreas) {
         EXPECT_EQ(flat, 0);
         ok = ok && flat == 0;
+    }
+    return ok;
+}
+
+using Triangles = std::set<std::array<std::int32_t, 3>>;
+
+Triangles Corners(MeshStore& s) {
+    Triangles corners;
+    for (std::int32_t t = 1; t <= s.triangleCount; ++t)
+        corners.insert({s.Table()[t][1], s.Table()[t][2], s.Table()[t][3]});
+    return corners;
+}
+
+// Some pair of neighbouring rows has its four corners on one circle, where
+// either diagonal is Delaunay.
+bool HasCocircularNeighbours(const Points& points, MeshStore& s) {
+    for (std::int32_t t = 1; t <= s.triangleCount; ++t) {
+        const auto& row = s.Table()[t];
+        for (std::int32_t side = 1; side <= 3; ++side) {
+            const std::int32_t m = row[3 + side];
+            if (m == 0) continue;
+            const auto& other = s.Table()[m];
+            std::int32_t far = 0;
+            for (std::int32_t c = 1; c <= 3; ++c)
+                if (other[c] != row[1] && other[c] != row[2] && other[c] != row[3]) far = other[c];
+            const MeshPoint a = points[row[1] - 1], b = points[row[2] - 1], c = points[row[3] - 1],
+                            p = points[far - 1];
+            const __int128 ax = a.x - p.x, ay = a.y - p.y, bx = b.x - p.x, by = b.y - p.y,
+                           cx = c.x - p.x, cy = c.y - p.y;
+            if ((ax * ax + ay * ay) * (bx * cy - cx * by) -
+                    (bx * bx + by * by) * (ax * cy - cx * ay) +
+                    (cx * cx + cy * cy) * (ax * by - bx * ay) ==
+                0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The same set through TriangulateNodesInSpatialOrder. Its status is the one
+// the set calls for in the curve's order, named by node index; on success the
+// same checks hold, the row index lists the same table, and where the
+// Delaunay triangulation is unique (no zero-area triangle, no cocircular
+// neighbours) its triangles are those of TriangulateNodes.
+bool CheckSetInSpatialOrder(const Points& points, bool requirePositiveAreas) {
+    const std::int32_t n = static_cast<std::int32_t>(points.size());
+    const std::int32_t expected = ExpectStatusInSpatialOrder(points);
+    MeshStore s(points);
+    const std::int32_t status = s.TriangulateInSpatialOrder();
+    EXPECT_EQ(status, expected);
+    if (status != expected || status != 0) return status == expected;
+    bool ok = true;
+    const auto check = [&](testing::AssertionResult r) {
+        EXPECT_TRUE(r);
+        ok = ok && r;
+    };
+    check(IsValidTriangulation(n, s.X(), s.Y(), s.mesh));
+    if (!ok) return false;
+    check(ListsAlikeWithRowIndex(s, n));
+    check(IsValidTriangleTable(n, s.mesh, s.Table(), s.triangleCount));
+    std::int32_t flat = 0;
+    check(IsDelaunay(points, s.Table(), s.triangleCount, &flat));
+    if (requirePositiveAreas) {
+        EXPECT_EQ(flat, 0);
+        ok = ok && flat == 0;
+    }
+    MeshStore design(points);
+    std::int32_t designFlat = -1;
+    if (ok && flat == 0 && design.Triangulate() == 0 && design.List(n) == 0 &&
+        IsDelaunay(points, design.Table(), design.triangleCount, &designFlat) && designFlat == 0 &&
+        !HasCocircularNeighbours(points, design)) {
+        EXPECT_EQ(Corners(s), Corners(design));
+        ok = ok && Corners(s) == Corners(design);
     }
     return ok;
 }
@@ -191,7 +267,7 @@ TEST(DelaunayProperty, SmallSetsInGeneralPosition) {
     std::int32_t sets = 0;
     for (; sets < 3000; ++sets) {
         const Points p = GeneralPosition(rng, 3 + Below(rng, 28));
-        if (!CheckSet(p, true)) {
+        if (!CheckSet(p, true) || !CheckSetInSpatialOrder(p, true)) {
             ADD_FAILURE() << "set " << sets << ": " << Describe(p);
             break;
         }
@@ -204,6 +280,7 @@ TEST(DelaunayProperty, ThousandsOfPointsUpTo4000) {
     for (const std::int32_t n : {1000, 3000, 6000}) {
         Points p = Distinct(rng, n, 4000);
         EXPECT_TRUE(CheckSet(p, false)) << n << " points";
+        EXPECT_TRUE(CheckSetInSpatialOrder(p, false)) << n << " points in spatial order";
         std::sort(p.begin(), p.end(),
                   [](MeshPoint a, MeshPoint b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
         std::swap(p[2], p[p.size() / 2]); // the first three sorted nodes may be collinear
@@ -218,6 +295,7 @@ TEST(DelaunayProperty, ShuffledLargeLattice) {
         for (std::int32_t j = 0; j < 60; ++j) p.push_back({i * 60, j * 60});
     std::shuffle(p.begin(), p.end(), rng);
     EXPECT_TRUE(CheckSet(p, false));
+    EXPECT_TRUE(CheckSetInSpatialOrder(p, false));
 }
 
 TEST(DelaunayProperty, DegenerateSmallSets) {
@@ -237,7 +315,7 @@ TEST(DelaunayProperty, DegenerateSmallSets) {
         for (; sets < 4000; ++sets) {
             const Points p = make(rng);
             if (p.size() < 3) continue;
-            if (!CheckSet(p, false)) {
+            if (!CheckSet(p, false) || !CheckSetInSpatialOrder(p, false)) {
                 ADD_FAILURE() << name << " set " << sets << ": " << Describe(p);
                 break;
             }

@@ -35,6 +35,11 @@ struct TriangulationOutcome {
 };
 TriangulationOutcome ExpectTriangulation(const std::vector<MeshPoint>& points);
 
+// What TriangulateNodesInSpatialOrder must report: the status of
+// ExpectTriangulation for the points in the order of
+// SortNodesAlongHilbertCurve, a repeated node named by its own index.
+std::int32_t ExpectStatusInSpatialOrder(const std::vector<MeshPoint>& points);
+
 // Arrays for the given points with exactly the capacities that N nodes
 // need: N entries of adjLast, 6N - 12 slots, 2N - 5 rows. Not copyable: the
 // views point into the vectors.
@@ -47,6 +52,9 @@ struct MeshStore {
     std::vector<float> nodeX, nodeY;
     std::vector<std::int32_t> adjNode, adjNext, adjLast;
     std::vector<TriangleRow> rows;
+    std::vector<std::uint64_t> order;
+    std::vector<float> orderedX, orderedY;
+    std::vector<std::int32_t> firstRow;
     Triangulation mesh;
     float swapTolerance = 0;
     std::int32_t triangleCount = 0;
@@ -56,8 +64,12 @@ struct MeshStore {
     ArrayView<TriangleRow> Table() { return {rows.data(), static_cast<int>(rows.size())}; }
     // TriangulateNodes over all points; returns the status.
     std::int32_t Triangulate();
+    // TriangulateNodesInSpatialOrder over all points; returns the status.
+    std::int32_t TriangulateInSpatialOrder();
     // ListTriangles over the first nodes; returns the status.
     std::int32_t List(std::int32_t nodes);
+    // The same with the index of each node's first row.
+    std::int32_t ListWithRowIndex(std::int32_t nodes);
 };
 
 // The entries of node k's list from its first slot to its last, signed.
@@ -79,6 +91,10 @@ testing::AssertionResult IsValidTriangulation(std::int32_t nodeCount, ArrayView<
 testing::AssertionResult IsValidTriangleTable(std::int32_t nodeCount, const Triangulation& mesh,
                                               ArrayView<const TriangleRow> table,
                                               std::int32_t triangleCount);
+
+// ListTriangles with and without the row index writes the same status and
+// table for the first nodes; the table stays in s.
+testing::AssertionResult ListsAlikeWithRowIndex(MeshStore& s, std::int32_t nodes);
 
 // No node lies strictly inside the circumcircle of a listed triangle of
 // positive area (exact in-circle test). zeroAreaRows counts the others.

@@ -3,7 +3,6 @@
 // real dialog, the command chosen on the real menu bar.
 #include "platform/gdi/object_counts.h"
 #include "platform/user/window_registry.h"
-#include "shell/main_window.h"
 #include "state/app_state.h"
 #include "tests/shell/program_runner.h"
 #include "tests/support/modal_answer.h"

@@ -3,7 +3,7 @@
 // restore, closing.
 #include "common/words.h"
 #include "platform/user/window_registry.h"
-#include "shell/main_window.h"
+#include "shell/compose.h"
 #include "shell/node_marks.h"
 #include "shell/win_main.h"
 #include "state/app_state.h"

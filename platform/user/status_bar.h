@@ -1,0 +1,6 @@
+// The status bar class that InitCommonControlsEx registers.
+#pragma once
+
+#include "platform/user/window_registry.h"
+
+WindowClass StatusBarClass();
