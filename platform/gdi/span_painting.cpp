@@ -1,4 +1,5 @@
-// The rows a DC's drawing can reach, and the table of an outline clip's rows.
+// The rows and the box a DC's drawing can reach, and the table of an outline
+// clip's rows.
 #include "platform/gdi/span_painting.h"
 
 #include "platform/gdi/polygon_scan.h"
@@ -15,6 +16,18 @@ RowRange ClipRows(const HDC__& dc) {
         rows.end = std::min<std::int64_t>(rows.end, dc.clip.bands.back().bottom);
     }
     return rows;
+}
+
+bool FindDrawableBox(const HDC__& dc, PixelBox& box) {
+    box = {0, 0, dc.bitmap->width, dc.bitmap->height};
+    if (!dc.clipped) return true;
+    const Region& clip = dc.clip;
+    if (!clip.outline.empty() || clip.bands.size() != 1 || clip.spans.size() != 1) return false;
+    box.left = std::max<std::int64_t>(box.left, clip.spans[0].left);
+    box.right = std::min<std::int64_t>(box.right, clip.spans[0].right);
+    box.top = std::max<std::int64_t>(box.top, clip.bands[0].top);
+    box.bottom = std::min<std::int64_t>(box.bottom, clip.bands[0].bottom);
+    return true;
 }
 
 void TabulateClipRows(HDC__& dc) {

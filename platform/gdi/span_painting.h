@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/gdi/gdi_objects.h"
-#include "platform/gdi/regions.h"
+#include "platform/gdi/region_shape.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +14,19 @@ struct RowRange {
 };
 
 RowRange ClipRows(const HDC__& dc);
+
+// Pixels x in [left, right), y in [top, bottom).
+struct PixelBox {
+    std::int64_t left;
+    std::int64_t top;
+    std::int64_t right;
+    std::int64_t bottom;
+};
+
+// The box of the pixels that the DC can draw when they fill one rectangle: no
+// clip region, or one of a single band and span, within the bitmap. False for
+// any other clip region.
+bool FindDrawableBox(const HDC__& dc, PixelBox& box);
 
 // Fills the DC's table of clip rows when its clip region is an outline: each
 // row is one step of either side here, and one look-up wherever it is drawn.
