@@ -3,7 +3,7 @@
 // HGDIOBJ converts back to its header and, once the kind is known, to its record.
 #pragma once
 
-#include "platform/gdi/regions.h"
+#include "platform/gdi/region_shape.h"
 #include "platform/win32.h"
 
 #include <cstdint>

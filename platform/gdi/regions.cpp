@@ -1,9 +1,7 @@
-// Regions as bands of pixel spans or monotone outlines, polygon and rectangle
-// regions, and the clip region of a DC.
-#include "platform/gdi/regions.h"
-
+// Polygon and rectangle regions, and the clip region of a DC.
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/polygon_scan.h"
+#include "platform/gdi/region_shape.h"
 #include "platform/gdi/span_painting.h"
 
 #include <algorithm>
@@ -71,15 +69,6 @@ HRGN CreateRegionRecord(Region region) {
 }
 
 } // namespace
-
-const RegionBand* SearchRegionBand(const Region& region, std::int64_t y, int& hint) {
-    auto band =
-        std::upper_bound(region.bands.begin(), region.bands.end(), y,
-                         [](std::int64_t row, const RegionBand& b) { return row < b.bottom; });
-    if (band == region.bands.end() || band->top > y) return nullptr;
-    hint = static_cast<int>(band - region.bands.begin());
-    return &*band;
-}
 
 // Exactly the pixels of the Polygon fill of the same points. A monotone
 // polygon (every triangle and band outline) is kept as its outline: its rows

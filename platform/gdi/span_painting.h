@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/gdi/gdi_objects.h"
-#include "platform/gdi/regions.h"
+#include "platform/gdi/region_shape.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,5 @@
-// Regions as bands of pixel spans or as monotone outlines, and the search for
-// the band of a row.
+// The shape of a region: bands of pixel spans or a monotone outline, and the
+// search for the band of a row.
 #pragma once
 
 #include "platform/gdi/polygon_scan.h"
