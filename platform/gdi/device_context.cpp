@@ -3,6 +3,7 @@
 #include "platform/gdi/device_context.h"
 
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/span_painting.h"
 #include "platform/kernel/refused_call.h"
 
 #include <new>
@@ -78,7 +79,9 @@ HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ object) {
         auto* bitmap = static_cast<HBITMAP__*>(object);
         if (bitmap == dc->bitmap) return bitmap;
         if (dc->boundToSurface || (!header->stock && header->selections > 0)) return nullptr;
-        return Reselect(dc->bitmap, bitmap);
+        HBITMAP__* previous = Reselect(dc->bitmap, bitmap);
+        TabulateClipRows(*dc);
+        return previous;
     }
     case GdiKind::region:
         return reinterpret_cast<HGDIOBJ>(

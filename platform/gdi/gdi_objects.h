@@ -3,7 +3,7 @@
 // HGDIOBJ converts back to its header and, once the kind is known, to its record.
 #pragma once
 
-#include "platform/gdi/regions.h"
+#include "platform/gdi/region_shape.h"
 #include "platform/win32.h"
 
 #include <cstdint>
@@ -57,6 +57,10 @@ struct HDC__ {
     // The clip band of the last span: an operation's rows come in order, so
     // the next span's band is mostly this one or the next.
     int clipBand;
+    // For an outline clip, the span of each row of the bitmap from clipRowsFirst
+    // on that the outline can reach, in storage kept for the next clip.
+    std::vector<RegionSpan> clipRows;
+    std::int64_t clipRowsFirst;
     POINT position;
     int polyFillMode;
 };

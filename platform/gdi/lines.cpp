@@ -37,7 +37,27 @@ void DrawPenLine(HDC__& dc, POINT from, POINT to) {
     std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
     if (n == 0) return;
     std::uint32_t pixel = dc.pen->pixel;
-    if (std::llabs(dy) > std::llabs(dx)) {
+    const bool steep = std::llabs(dy) > std::llabs(dx);
+    // Where the drawable pixels fill a box, each pixel of the line is stored
+    // after two comparisons, with no clip look-up.
+    if (PixelBox box; FindDrawableBox(dc, box)) {
+        HBITMAP__& bitmap = *dc.bitmap;
+        if (steep) {
+            WalkLine(from.y, dy > 0 ? 1 : -1, from.x, dx, n, box.top, box.bottom,
+                     [&](std::int64_t y, std::int64_t x) {
+                         if (x >= box.left && x < box.right)
+                             BitmapRow(bitmap, static_cast<int>(y))[x] = pixel;
+                     });
+        } else {
+            WalkLine(from.x, dx > 0 ? 1 : -1, from.y, dy, n, box.left, box.right,
+                     [&](std::int64_t x, std::int64_t y) {
+                         if (y >= box.top && y < box.bottom)
+                             BitmapRow(bitmap, static_cast<int>(y))[x] = pixel;
+                     });
+        }
+        return;
+    }
+    if (steep) {
         RowRange rows = ClipRows(dc);
         WalkLine(from.y, dy > 0 ? 1 : -1, from.x, dx, n, rows.first, rows.end,
                  [&](std::int64_t y, std::int64_t x) {

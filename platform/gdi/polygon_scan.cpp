@@ -111,3 +111,9 @@ ChainWalker StartChainWalker(const POINT* points, int count, int top, int step, 
     ReachChainRow(walker, points, count, y);
     return walker;
 }
+
+MonotoneRows FindMonotoneRows(const POINT* points, int count, int top) {
+    std::int64_t bottom = points[top].y;
+    for (int k = 0; k < count; ++k) bottom = std::max<std::int64_t>(bottom, points[k].y);
+    return {points[top].y, bottom};
+}

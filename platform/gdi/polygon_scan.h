@@ -67,6 +67,40 @@ void ReachChainRow(ChainWalker& walker, const POINT* points, int count, std::int
 // The side that leaves the top vertex in the given step, at row y below it.
 ChainWalker StartChainWalker(const POINT* points, int count, int top, int step, std::int64_t y);
 
+// The two sides of a monotone polygon, both at the same row.
+struct MonotoneSides {
+    ChainWalker walkers[2];
+};
+
+// Both sides leaving the top vertex, at row y in [top row, bottom row).
+inline MonotoneSides StartMonotoneSides(const POINT* points, int count, int top, std::int64_t y) {
+    return {{StartChainWalker(points, count, top, 1, y),
+             StartChainWalker(points, count, top, count - 1, y)}};
+}
+
+// Row y's span [left, right) of a monotone polygon whose sides stand at row y,
+// empty when left >= right; the sides then stand at row y + 1.
+inline void CrossMonotoneRow(MonotoneSides& sides, const POINT* points, int count, std::int64_t y,
+                             std::int64_t& left, std::int64_t& right) {
+    std::int64_t x[2];
+    for (int side = 0; side < 2; ++side) {
+        ChainWalker& walker = sides.walkers[side];
+        if (y >= walker.yBottom) ReachChainRow(walker, points, count, y);
+        x[side] = walker.xTop + CeilOfWalk(walker.walk);
+        StepRationalWalk(walker.walk);
+    }
+    left = std::min(x[0], x[1]);
+    right = std::max(x[0], x[1]);
+}
+
+// The rows [top vertex's, lowest vertex's) that a monotone polygon can cover.
+struct MonotoneRows {
+    std::int64_t first;
+    std::int64_t end;
+};
+
+MonotoneRows FindMonotoneRows(const POINT* points, int count, int top);
+
 // For each row y in [firstRow, endRow), calls emit(y, x0, x1) for the spans
 // inside the polygon by the fill mode. On each row the edges with
 // yTop <= y < yBottom are crossed and x runs over [ceil(xl), ceil(xr)) between
@@ -75,22 +109,14 @@ template <typename EmitSpan>
 void ScanPolygon(const POINT* points, int count, int mode, std::int64_t firstRow,
                  std::int64_t endRow, EmitSpan&& emit) {
     if (int top = FindMonotoneTop(points, count); top >= 0) {
-        std::int64_t yBottom = points[top].y;
-        for (int k = 0; k < count; ++k) yBottom = std::max<std::int64_t>(yBottom, points[k].y);
-        firstRow = std::max<std::int64_t>(firstRow, points[top].y);
-        endRow = std::min(endRow, yBottom);
+        const MonotoneRows rows = FindMonotoneRows(points, count, top);
+        firstRow = std::max(firstRow, rows.first);
+        endRow = std::min(endRow, rows.end);
         if (firstRow >= endRow) return;
-        ChainWalker sides[2] = {StartChainWalker(points, count, top, 1, firstRow),
-                                StartChainWalker(points, count, top, count - 1, firstRow)};
+        MonotoneSides sides = StartMonotoneSides(points, count, top, firstRow);
         for (std::int64_t y = firstRow; y < endRow; ++y) {
-            std::int64_t x[2];
-            for (int side = 0; side < 2; ++side) {
-                ChainWalker& walker = sides[side];
-                if (y >= walker.yBottom) ReachChainRow(walker, points, count, y);
-                x[side] = walker.xTop + CeilOfWalk(walker.walk);
-                StepRationalWalk(walker.walk);
-            }
-            std::int64_t left = std::min(x[0], x[1]), right = std::max(x[0], x[1]);
+            std::int64_t left, right;
+            CrossMonotoneRow(sides, points, count, y, left, right);
             if (left < right) emit(y, left, right);
         }
         return;

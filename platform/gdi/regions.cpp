@@ -1,9 +1,8 @@
-// Regions as bands of pixel spans, polygon and rectangle regions, and the
-// clip region of a DC.
-#include "platform/gdi/regions.h"
-
+// Polygon and rectangle regions, and the clip region of a DC.
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/polygon_scan.h"
+#include "platform/gdi/region_shape.h"
+#include "platform/gdi/span_painting.h"
 
 #include <algorithm>
 #include <new>
@@ -33,7 +32,30 @@ void EndRegionRow(Region& region, std::int64_t y, std::size_t first) {
                             static_cast<int>(end)});
 }
 
+// A monotone polygon's pixels are a rectangle when one span repeats over
+// consecutive rows; the walk stops at the first row that rules that out.
+int FindOutlineType(const POINT* points, int count, int top, MonotoneRows rows) {
+    if (rows.first >= rows.end) return NULLREGION;
+    MonotoneSides sides = StartMonotoneSides(points, count, top, rows.first);
+    bool seen = false, ended = false;
+    std::int64_t spanLeft = 0, spanRight = 0;
+    for (std::int64_t y = rows.first; y < rows.end; ++y) {
+        std::int64_t left, right;
+        CrossMonotoneRow(sides, points, count, y, left, right);
+        if (left >= right) {
+            ended = seen;
+            continue;
+        }
+        if (ended || (seen && (left != spanLeft || right != spanRight))) return COMPLEXREGION;
+        seen = true;
+        spanLeft = left;
+        spanRight = right;
+    }
+    return seen ? SIMPLEREGION : NULLREGION;
+}
+
 int RegionType(const Region& region) {
+    if (!region.outline.empty()) return region.outlineType;
     if (region.bands.empty()) return NULLREGION;
     return region.bands.size() == 1 && region.spans.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
@@ -48,18 +70,20 @@ HRGN CreateRegionRecord(Region region) {
 
 } // namespace
 
-const RegionBand* SearchRegionBand(const Region& region, std::int64_t y, int& hint) {
-    auto band =
-        std::upper_bound(region.bands.begin(), region.bands.end(), y,
-                         [](std::int64_t row, const RegionBand& b) { return row < b.bottom; });
-    if (band == region.bands.end() || band->top > y) return nullptr;
-    hint = static_cast<int>(band - region.bands.begin());
-    return &*band;
-}
-
-// Exactly the pixels of the Polygon fill of the same points.
+// Exactly the pixels of the Polygon fill of the same points. A monotone
+// polygon (every triangle and band outline) is kept as its outline: its rows
+// cost a step of each side where they are used, instead of being built,
+// copied and searched.
 HRGN WINAPI CreatePolygonRgn(const POINT* points, int count, int mode) {
     if (!points || count < 2 || (mode != ALTERNATE && mode != WINDING)) return nullptr;
+    if (int top = FindMonotoneTop(points, count); top >= 0) {
+        Region region;
+        region.outline.assign(points, points + count);
+        region.outlineTop = top;
+        region.outlineRows = FindMonotoneRows(points, count, top);
+        region.outlineType = FindOutlineType(points, count, top, region.outlineRows);
+        return CreateRegionRecord(std::move(region));
+    }
     // Built where the previous call left its storage, then copied at its size.
     thread_local Region scratch;
     scratch.bands.clear();
@@ -105,6 +129,8 @@ int WINAPI SelectClipRgn(HDC handle, HRGN region) {
         // Kept allocated for the next region the DC selects.
         dc->clip.bands.clear();
         dc->clip.spans.clear();
+        dc->clip.outline.clear();
+        dc->clipRows.clear();
         dc->clipBand = 0;
         return SIMPLEREGION;
     }
@@ -113,6 +139,7 @@ int WINAPI SelectClipRgn(HDC handle, HRGN region) {
     dc->clip = record->region;
     dc->clipped = true;
     dc->clipBand = 0;
+    TabulateClipRows(*dc);
     return RegionType(dc->clip);
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/gdi/gdi_objects.h"
-#include "platform/gdi/regions.h"
+#include "platform/gdi/region_shape.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +14,24 @@ struct RowRange {
 };
 
 RowRange ClipRows(const HDC__& dc);
+
+// Pixels x in [left, right), y in [top, bottom).
+struct PixelBox {
+    std::int64_t left;
+    std::int64_t top;
+    std::int64_t right;
+    std::int64_t bottom;
+};
+
+// The box of the pixels that the DC can draw when they fill one rectangle: no
+// clip region, or one of a single band and span, within the bitmap. False for
+// any other clip region.
+bool FindDrawableBox(const HDC__& dc, PixelBox& box);
+
+// Fills the DC's table of clip rows when its clip region is an outline: each
+// row is one step of either side here, and one look-up wherever it is drawn.
+// Called whenever the clip region or the bitmap changes.
+void TabulateClipRows(HDC__& dc);
 
 // Calls paint(y, x0, x1) for each piece of [x0, x1) on row y that lies inside
 // the bitmap and the clip region, left to right. Forced inline: the callers
@@ -28,6 +46,16 @@ template <typename PaintRun>
     if (x0 >= x1) return;
     if (!dc.clipped) {
         paint(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
+        return;
+    }
+    if (!dc.clip.outline.empty()) {
+        // Rows outside the table are outside the outline.
+        const auto row = static_cast<std::uint64_t>(y - dc.clipRowsFirst);
+        if (row >= dc.clipRows.size()) return;
+        const std::int64_t left = std::max<std::int64_t>(dc.clipRows[row].left, x0);
+        const std::int64_t right = std::min<std::int64_t>(dc.clipRows[row].right, x1);
+        if (left < right)
+            paint(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
         return;
     }
     const RegionBand* band = FindRegionBand(dc.clip, y, dc.clipBand);

@@ -7,6 +7,7 @@
 #include "platform/user/window_registry.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyleOptionFrame>
@@ -18,27 +19,45 @@ constexpr WORD kButtonClicked = 0; // BN_CLICKED
 // QLineEdit keeps this many pixels clear on either side of its text.
 constexpr int kEditTextMargin = 2;
 
+// Without ES_AUTOHSCROLL an edit control takes no character that would not
+// fit its width, and beeps at each one it refuses; typing and pasting are
+// refused where the text would scroll, so the whole text is always in view.
 class EditControl : public QLineEdit {
   public:
     using QLineEdit::QLineEdit;
-    // Pixels the text may take without scrolling, the cursor included.
-    int TextRoom() const {
+    // Whether the text shows without scrolling: QLineEdit scrolls once the
+    // text and the cursor's pixel are wider than its contents less the margins.
+    bool ShowsWhole(const QString& text) const {
         QStyleOptionFrame option;
         initStyleOption(&option);
         const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
-        return contents.marginsRemoved(textMargins()).width() - 2 * kEditTextMargin -
-               style()->pixelMetric(QStyle::PM_TextCursorWidth, &option, this);
+        const int room = contents.marginsRemoved(textMargins()).width() - 2 * kEditTextMargin -
+                         style()->pixelMetric(QStyle::PM_TextCursorWidth, &option, this);
+        return fontMetrics().horizontalAdvance(text) <= room;
     }
+    void NoteRefusal() { refused_ = true; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        // Enter only checks the text, which WM_SETTEXT may have made wider than
+        // the field: no character is refused then.
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        refused_ = false;
+        QLineEdit::keyPressEvent(event);
+        if (refused_ && !enter) QApplication::beep();
+    }
+
+  private:
+    bool refused_ = false;
 };
 
-// Without ES_AUTOHSCROLL an edit control takes no character that would not
-// fit its width; typing and pasting are refused where they would scroll.
 class FitsWidthValidator : public QValidator {
   public:
     explicit FitsWidthValidator(EditControl* edit) : QValidator(edit), edit_(edit) {}
     State validate(QString& text, int&) const override {
-        return edit_->fontMetrics().horizontalAdvance(text) <= edit_->TextRoom() ? Acceptable
-                                                                                 : Invalid;
+        if (edit_->ShowsWhole(text)) return Acceptable;
+        edit_->NoteRefusal();
+        return Invalid;
     }
 
   private:

@@ -2,6 +2,7 @@
 // built as a Qt dialog window, and a nested loop runs until EndDialog. Enter
 // reaches the dialog procedure as command IDOK, Esc and close requests as
 // IDCANCEL; the dialog never closes by itself.
+#include "platform/kernel/refused_call.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window_registry.h"
 
@@ -109,7 +110,10 @@ QString ReadString(const WORD*& at) {
 bool ReadTemplate(const DLGTEMPLATE* dialogTemplate, DialogLayout& layout) {
     if (dialogTemplate == nullptr) return false;
     const auto* words = reinterpret_cast<const WORD*>(dialogTemplate);
-    if (words[0] == 1 && words[1] == kExtendedTemplateSignature) return false;
+    if (words[0] == 1 && words[1] == kExtendedTemplateSignature) {
+        ReportRefusedCall("DialogBoxIndirectParamA", "template signature", words[1]);
+        return false;
+    }
     layout.style = dialogTemplate->style;
     layout.exStyle = dialogTemplate->dwExtendedStyle;
     layout.x = dialogTemplate->x;
@@ -117,7 +121,18 @@ bool ReadTemplate(const DLGTEMPLATE* dialogTemplate, DialogLayout& layout) {
     layout.cx = dialogTemplate->cx;
     layout.cy = dialogTemplate->cy;
     const WORD* at = words + sizeof(DLGTEMPLATE) / sizeof(WORD);
-    if (dialogTemplate->cdit != 0 || at[0] != 0 || at[1] != 0) return false;
+    const struct {
+        const char* part;
+        WORD value;
+    } unread[] = {{"template items", dialogTemplate->cdit},
+                  {"template menu", at[0]},
+                  {"template class", at[1]}};
+    for (const auto& u : unread) {
+        if (u.value != 0) {
+            ReportRefusedCall("DialogBoxIndirectParamA", u.part, u.value);
+            return false;
+        }
+    }
     at += 2;
     layout.caption = ReadString(at);
     layout.font = QApplication::font();

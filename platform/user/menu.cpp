@@ -1,5 +1,6 @@
 // Menu bars of command items, shown as a real QMenuBar. Choosing an item
 // posts WM_COMMAND with its identifier in the low word.
+#include "platform/kernel/refused_call.h"
 #include "platform/user/ansi_text.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window_registry.h"
@@ -84,8 +85,12 @@ BOOL WINAPI SetMenu(HWND window, HMENU menu) {
 
 BOOL WINAPI AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text) {
     MenuRecord* m = FindMenu(menu);
+    if (m == nullptr || text == nullptr) return FALSE;
     // Only command items with text: no pop-ups, separators or bitmaps.
-    if (m == nullptr || text == nullptr || (flags & ~kStateFlags) != MF_STRING) return FALSE;
+    if ((flags & ~kStateFlags) != MF_STRING) {
+        ReportRefusedCall("AppendMenuA", "flags", flags);
+        return FALSE;
+    }
     m->items.push_back({id, text, flags & kStateFlags, nullptr});
     if (FrameWidget* frame = FrameOf(m->window)) {
         AddAction(frame->MenuBar(), m->window, m->items.back());

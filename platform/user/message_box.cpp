@@ -1,6 +1,7 @@
 // MessageBoxA as a real QMessageBox. While it is open a modal loop keeps
 // dispatching messages, so other windows still paint; Qt's modality keeps
 // input from the owner (or, task-modal, from every window).
+#include "platform/kernel/refused_call.h"
 #include "platform/user/ansi_text.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window_registry.h"
@@ -33,7 +34,10 @@ QMessageBox::Icon IconOf(UINT type) {
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     UINT buttons = type & kButtonMask;
-    if (buttons != MB_OK && buttons != MB_OKCANCEL) return 0;
+    if (buttons != MB_OK && buttons != MB_OKCANCEL) {
+        ReportRefusedCall("MessageBoxA", "type", type);
+        return 0;
+    }
     WindowRecord* ownerRecord = FindWindowRecord(owner);
     QWidget* parent = ownerRecord != nullptr && ownerRecord->widget != nullptr
                           ? ownerRecord->widget->window()

@@ -4,6 +4,7 @@
 #include "platform/user/tooltip.h"
 
 #include "common/words.h"
+#include "platform/kernel/refused_call.h"
 #include "platform/user/ansi_text.h"
 
 #include <QTimer>
@@ -50,10 +51,15 @@ bool Contains(const RECT& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-// Null, callback and resource texts: the program has none of these.
+// Null is no text; callback and resource texts are not implemented: the
+// program has none.
 std::string CopyText(LPCSTR text) {
-    auto value = reinterpret_cast<UINT_PTR>(text);
-    if (value <= 0xFFFF || value == static_cast<UINT_PTR>(-1)) return {};
+    const auto value = reinterpret_cast<UINT_PTR>(text);
+    if (value == 0) return {};
+    if (value <= 0xFFFF || value == static_cast<UINT_PTR>(-1)) {
+        ReportRefusedCall("TTM_ADDTOOLA", "lpszText", reinterpret_cast<INT_PTR>(text));
+        return {};
+    }
     return text;
 }
 

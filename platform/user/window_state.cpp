@@ -1,4 +1,5 @@
 // Enabling and activating windows, and a window's instance handle.
+#include "platform/kernel/refused_call.h"
 #include "platform/user/window_registry.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) {
         return 0;
     }
     if (index != GWLP_HINSTANCE) {
+        ReportRefusedCall("GetWindowLongPtrA", "index", index);
         SetLastError(kErrorInvalidIndex);
         return 0;
     }

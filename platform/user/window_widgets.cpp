@@ -8,10 +8,14 @@
 #include "platform/user/window_registry.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QImage>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+
+#include <cmath>
 
 namespace {
 
@@ -33,6 +37,43 @@ WPARAM KeyState(const QMouseEvent* event) {
     return state;
 }
 
+// Under a scale factor Qt hands widgets mouse positions rounded to the
+// nearest logical pixel; the window's own event, which an application filter
+// sees just before, still holds the exact one.
+class ExactPointer : public QObject {
+  public:
+    // The exact screen position of the widget's mouse event, in logical pixels.
+    QPointF GlobalPosition(const QMouseEvent* event) const {
+        const QPointF rounded = event->globalPosition();
+        return last_.toPoint() == rounded.toPoint() ? last_ : rounded;
+    }
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (object->isWindowType() &&
+            (type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
+             type == QEvent::MouseButtonRelease)) {
+            last_ = static_cast<const QMouseEvent*>(event)->globalPosition();
+        }
+        return false;
+    }
+
+  private:
+    QPointF last_{-1e9, -1e9};
+};
+
+// One filter for the application, made with its first client widget.
+ExactPointer& TheExactPointer() {
+    static QPointer<ExactPointer> pointer;
+    if (pointer == nullptr) {
+        pointer = new ExactPointer;
+        pointer->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(pointer);
+    }
+    return *pointer;
+}
+
 } // namespace
 
 LPARAM PackPoint(int x, int y) {
@@ -41,6 +82,7 @@ LPARAM PackPoint(int x, int y) {
 }
 
 ClientWidget::ClientWidget(HWND window, QWidget* parent) : QWidget(parent), window_(window) {
+    TheExactPointer();
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -57,8 +99,11 @@ void ClientWidget::paintEvent(QPaintEvent*) {
 
 void ClientWidget::PostMouse(UINT message, QMouseEvent* event) {
     if (!AcceptsInput(window_)) return;
-    QPoint at = event->position().toPoint();
-    PostToQueue(window_, message, KeyState(event), PackPoint(at.x(), at.y()));
+    // A position inside a logical pixel is that pixel's: rounded down.
+    const QPointF at = TheExactPointer().GlobalPosition(event) - QPointF(mapToGlobal(QPoint(0, 0)));
+    PostToQueue(
+        window_, message, KeyState(event),
+        PackPoint(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))));
 }
 
 void ClientWidget::mouseMoveEvent(QMouseEvent* event) {

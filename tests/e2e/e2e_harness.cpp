@@ -5,6 +5,9 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+
+// After Qt: Xlib defines Bool and Status as macros.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -250,8 +253,9 @@ bool RequestClose(const std::string& display, unsigned long window) {
 }
 
 QImage Screenshot(const std::string& display, const std::string& path) {
-    // Debian's own import: another `convert` or `import` on PATH may be a stand-in.
-    RunTool({"/usr/bin/import", "-window", "root", path}, display);
+    // Debian's own import: another `convert` or `import` on PATH may be a
+    // stand-in. Silent: import rings the bell at each grab otherwise.
+    RunTool({"/usr/bin/import", "-silent", "-window", "root", path}, display);
     return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -298,6 +302,30 @@ int Differences(const QImage& a, const QImage& b) {
         for (int x = 0; x < a.width(); ++x) d += a.pixelIndex(x, y) != b.pixelIndex(x, y);
     }
     return d;
+}
+
+BellCounter::BellCounter(const std::string& display) {
+    int error = 0, major = XkbMajorVersion, minor = XkbMinorVersion, reason = 0;
+    connection_ = XkbOpenDisplay(display.c_str(), &eventBase_, &error, &major, &minor, &reason);
+    if (connection_ == nullptr) return;
+    XkbSelectEvents(connection_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    XSync(connection_, False);
+}
+
+BellCounter::~BellCounter() {
+    if (connection_ != nullptr) XCloseDisplay(connection_);
+}
+
+int BellCounter::Count() {
+    if (connection_ == nullptr) return 0;
+    XSync(connection_, False);
+    while (XPending(connection_) > 0) {
+        XEvent event;
+        XNextEvent(connection_, &event);
+        count_ += event.type == eventBase_ &&
+                  reinterpret_cast<const XkbAnyEvent&>(event).xkb_type == XkbBellNotify;
+    }
+    return count_;
 }
 
 int FewestInkDifferences(const QImage& screen, QRect area, const QImage& ink) {

@@ -89,6 +89,23 @@ void ClickMenuCommand(const std::string& display, const WindowGeometry& window, 
 bool RequestClose(const std::string& display, unsigned long window);
 
 bool IsBlack(QRgb pixel);
+// Counts the bells rung on the display from its making on (XKB bell events).
+class BellCounter {
+  public:
+    explicit BellCounter(const std::string& display);
+    ~BellCounter();
+    BellCounter(const BellCounter&) = delete;
+    BellCounter& operator=(const BellCounter&) = delete;
+    bool Listening() const { return connection_ != nullptr; }
+    // The bells heard so far: a round trip first, so that every bell the
+    // server rang before this call is counted.
+    int Count();
+
+  private:
+    struct _XDisplay* connection_ = nullptr;
+    int eventBase_ = 0;
+    int count_ = 0;
+};
 
 // Text pixels: darker than the faces of bars and boxes.
 bool IsInk(QRgb pixel);

@@ -111,6 +111,37 @@ TEST_F(ValueDialogTest, StoresOnlyATextThatReadsAsANumber) {
     EXPECT_EQ(appState.nodeCount, static_cast<int>(std::size(cases)));
 }
 
+// The field's columns left of x as drawn.
+QImage FieldStart(QLineEdit* edit, int x) {
+    return edit->grab().toImage().copy(0, 0, x, edit->height());
+}
+
+TEST_F(ValueDialogTest, ANumberLongerThanTheFieldStoresTheWholeTextThatTheFieldShows) {
+    PlaceNode(60, 70);
+    ScopedDialogGuard guard;
+    const QString typed = QStringLiteral("100000000000000000000");
+    QString kept;
+    QImage first, full;
+    ScopedModalAnswer answer([&](QWidget* w) {
+        auto* edit = w->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit, typed.left(1));
+        // The frame and the first glyph: all that lies left of the cursor.
+        const int glyphEnd = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+        first = FieldStart(edit, glyphEnd);
+        QTest::keyClicks(edit, typed.mid(1));
+        kept = edit->text();
+        full = FieldStart(edit, glyphEnd);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_EQ(RunValueDialog(), 0);
+    EXPECT_GT(kept.size(), 8);
+    EXPECT_LT(kept.size(), typed.size());
+    EXPECT_TRUE(typed.startsWith(kept));
+    EXPECT_TRUE(full == first) << "the first character stays where it was typed";
+    EXPECT_EQ(appState.nodeValue[1], kept.toFloat());
+}
+
 TEST_F(ValueDialogTest, EscAndCloseRequestsLeaveTheDialogOpenWithItsText) {
     PlaceNode(60, 70);
     ScopedDialogGuard guard;

@@ -133,6 +133,11 @@ TEST(GradientFillTest, FarVerticesAndSliversAgreeWithTheDirectFormula) {
          {Vertex(0, -45, 0, 0), Vertex(1, 5, 0xFFFF, 0), Vertex(2, 58, 0, 0)}},
         {"steep field with a far corner",
          {Vertex(-3, -2, 0xFFFF, 0), Vertex(37, 5, 0, 0xFFFF), Vertex(20, kFar, 0x1234, 0x8000)}},
+        // Row 13's reds lie just below 0xBF00 ((19, 13) by 3 / 5571294621 of a
+        // unit), so they are 0xBE; the fast path measured from the far corner
+        // instead of the bitmap's would round them up to 0xBF.
+        {"sliver to a far corner on the left",
+         {Vertex(-1857098402, 28, 0, 0), Vertex(63, 10, 0xE533, 0), Vertex(20, 13, 0xBF00, 0)}},
     };
     for (const Case& c : cases) EXPECT_GT(ExpectDirectFormula(c.corners, c.name), 0) << c.name;
 }

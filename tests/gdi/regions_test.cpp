@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -135,6 +136,48 @@ TEST(ClipRegionTest, GetClipRgnCopiesTheSelectedRegion) {
     EXPECT_EQ(GetClipRgn(canvas.dc, copy), 0);
     DeleteObject(copy);
     DeleteTestCanvas(canvas);
+}
+
+// A polygon region's type comes from its pixels, whatever its points: a
+// rectangle of pixels is simple even with a point in the middle of a side or
+// when only one row of a crossed outline holds pixels, a polygon of no row is
+// empty.
+TEST(ClipRegionTest, PolygonRegionTypesFollowTheirPixels) {
+    const struct {
+        std::vector<POINT> points;
+        int type;
+    } cases[] = {
+        {{{1, 1}, {5, 1}, {5, 3}, {5, 4}, {1, 4}}, SIMPLEREGION},
+        {{{1, 1}, {5, 1}, {5, 1}}, NULLREGION},
+        {{{2, 1}, {2, 6}, {2, 3}}, NULLREGION},
+        {{{0, 0}, {4, 0}, {0, 2}, {4, 2}}, SIMPLEREGION},
+        {{{0, 0}, {4, 0}, {0, 4}, {4, 4}}, COMPLEXREGION},
+        {{{1, 1}, {5, 1}, {6, 4}, {1, 4}}, COMPLEXREGION},
+    };
+    TestCanvas canvas = CreateTestCanvas(8, 8);
+    for (const auto& c : cases) {
+        HRGN region = CreatePolygonRgn(c.points.data(), static_cast<int>(c.points.size()), WINDING);
+        EXPECT_EQ(SelectClipRgn(canvas.dc, region), c.type) << c.points.size() << " points";
+        DeleteObject(region);
+    }
+    SelectClipRgn(canvas.dc, nullptr);
+    DeleteTestCanvas(canvas);
+}
+
+// The clip holds for a bitmap selected after it, of any size.
+TEST(ClipRegionTest, ClipSelectedBeforeTheBitmapLimitsIt) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HRGN hexagon = CreatePolygonRgn(kHexagon, 6, ALTERNATE);
+    SelectClipRgn(dc, hexagon);
+    DeleteObject(hexagon);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 10, 9);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    RECT everything{0, 0, 10, 9};
+    FillRect(dc, &everything, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(RenderPixelMap(dc, everything, {{'.', 0}, {'#', kWhite}}), kHexagonPixels);
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 TEST(ClipRegionTest, EmptyRegionClipsEverything) {

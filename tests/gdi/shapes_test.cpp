@@ -75,6 +75,26 @@ TEST(EllipseTest, MarkerBoxGivesTheSixBySixCircle) {
     DeleteTestCanvas(canvas);
 }
 
+TEST(EllipseTest, HollowBrushLeavesTheInsideAsItWas) {
+    // Filled first: on the black canvas a black inside would not show.
+    TestCanvas canvas = CreateTestCanvas(8, 8);
+    HBRUSH fill = CreateSolidBrush(kBrush);
+    RECT everything{0, 0, 8, 8};
+    FillRect(canvas.dc, &everything, fill);
+    DeleteObject(fill);
+    DrawWith(canvas.dc, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)),
+             [&] { EXPECT_TRUE(Ellipse(canvas.dc, 1, 1, 7, 7)); });
+    EXPECT_EQ(RenderPixelMap(canvas.dc, everything, {{'#', kPen}, {'b', kBrush}}), "bbbbbbbb\n"
+                                                                                   "bbb##bbb\n"
+                                                                                   "bb#bb#bb\n"
+                                                                                   "b#bbbb#b\n"
+                                                                                   "b#bbbb#b\n"
+                                                                                   "bb#bb#bb\n"
+                                                                                   "bbb##bbb\n"
+                                                                                   "bbbbbbbb\n");
+    DeleteTestCanvas(canvas);
+}
+
 TEST(EllipseTest, SmallAndInvertedBoxes) {
     struct Case {
         const char* name;

@@ -55,6 +55,7 @@ TEST(MultiByteToWideChar, FailsWithTheReasonInGetLastError) {
         int length;
         int capacity;
         DWORD error;
+        bool noOutput = false;
     };
     const Case cases[] = {
         {"empty text", CP_ACP, MB_PRECOMPOSED, "", 0, 8, ERROR_INVALID_PARAMETER},
@@ -63,11 +64,15 @@ TEST(MultiByteToWideChar, FailsWithTheReasonInGetLastError) {
         {"output too small", CP_ACP, MB_PRECOMPOSED, "abcd", 4, 3, ERROR_INSUFFICIENT_BUFFER},
         {"unknown flag", CP_ACP, 0x100, "abc", 3, 8, ERROR_INVALID_FLAGS},
         {"unknown code page", 4242, MB_PRECOMPOSED, "abc", 3, 8, ERROR_INVALID_PARAMETER},
+        {"no output with a capacity", CP_ACP, MB_PRECOMPOSED, "abc", 3, 8, ERROR_INVALID_PARAMETER,
+         true},
     };
     for (const Case& c : cases) {
         SetLastError(0);
         WCHAR output[8] = {u'#', u'#', u'#', u'#', u'#', u'#', u'#', u'#'};
-        EXPECT_EQ(MultiByteToWideChar(c.codePage, c.flags, c.text, c.length, output, c.capacity), 0)
+        EXPECT_EQ(MultiByteToWideChar(c.codePage, c.flags, c.text, c.length,
+                                      c.noOutput ? nullptr : output, c.capacity),
+                  0)
             << c.name;
         EXPECT_EQ(GetLastError(), c.error) << c.name;
         EXPECT_EQ(output[0], u'#') << c.name << ": a failed call writes nothing";

@@ -29,6 +29,7 @@ TEST(BandFill, RefusedTrianglesCreateNothingAndKeepTheClip) {
          Flat(20, 0, 0, 30, 40, 30, -3, 0)},
         {"three equal values", FillBandsApexLow, Flat(20, 0, 0, 30, 40, 30, 3, 3)},
         {"two corners on one pixel", FillBandsApexHigh, Flat(10, 10, 10.2f, 10.4f, 40, 30, 4, 2)},
+        {"base corners on one pixel", FillBandsApexHigh, Flat(20, 0, 10, 30, 10.3f, 30.2f, 4, 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

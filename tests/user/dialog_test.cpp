@@ -111,18 +111,27 @@ TEST_F(DialogTest, RefusesWhatItCannotRead) {
         const char* name;
         int word;
         WORD value;
+        const char* line; // on standard error
     };
     const Case cases[] = {
-        {"extended template", 1, 0xFFFF}, // with word 0 = 1, the DLGTEMPLATEEX signature
-        {"items", 4, 1},
-        {"a menu", 9, 0xFFFF},
-        {"a class of its own", 10, 0xFFFF},
+        // With word 0 = 1, the DLGTEMPLATEEX signature.
+        {"extended template", 1, 0xFFFF,
+         "DialogBoxIndirectParamA refused: template signature 65535 (0xffff) is not "
+         "implemented\n"},
+        {"items", 4, 1,
+         "DialogBoxIndirectParamA refused: template items 1 (0x1) is not implemented\n"},
+        {"a menu", 9, 0xFFFF,
+         "DialogBoxIndirectParamA refused: template menu 65535 (0xffff) is not implemented\n"},
+        {"a class of its own", 10, 0xFFFF,
+         "DialogBoxIndirectParamA refused: template class 65535 (0xffff) is not implemented\n"},
     };
     for (const Case& c : cases) {
         std::vector<WORD> words = Template();
         if (c.word == 1) words[0] = 1;
         words[c.word] = c.value;
+        testing::internal::CaptureStderr();
         EXPECT_EQ(Run(words, [](QWidget* w) { w->close(); }), -1) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line) << c.name;
     }
     EXPECT_EQ(DialogBoxIndirectParamA(kInstance, nullptr, owner, RecordingDialogProc, 0), -1);
     const std::vector<WORD> words = Template();

@@ -1,5 +1,8 @@
-// Regions as bands of pixel spans, and the search for the band of a row.
+// The shape of a region: bands of pixel spans or a monotone outline, and the
+// search for the band of a row.
 #pragma once
+
+#include "platform/gdi/polygon_scan.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,11 +21,19 @@ struct RegionBand {
     int endSpan;
 };
 
-// A set of pixels as bands of identical rows, top to bottom; within a band the
-// spans are sorted, disjoint and never touch; a band is never empty.
+// A set of pixels in one of two forms. Bands (outline empty): bands of
+// identical rows, top to bottom; within a band the spans are sorted, disjoint
+// and never touch; a band is never empty. Outline: the pixels of a y-monotone
+// polygon, one span a row between its two sides, kept as the points (bands
+// and spans empty); a DC that selects it tabulates the rows of its bitmap.
 struct Region {
     std::vector<RegionBand> bands;
     std::vector<RegionSpan> spans;
+    std::vector<POINT> outline;
+    int outlineTop = 0;
+    MonotoneRows outlineRows = {0, 0};
+    // NULLREGION, SIMPLEREGION or COMPLEXREGION, for the outline form.
+    int outlineType = NULLREGION;
 };
 
 // FindRegionBand where neither the hint's band nor the next holds the row.
