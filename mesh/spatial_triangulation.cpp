@@ -15,9 +15,6 @@ constexpr std::uint32_t kGridSide = 1u << 14;
 constexpr std::int32_t kFirstRound = 64;
 constexpr std::uint32_t kMaxRounds = 16;
 
-// Marks an order entry whose adjLast entry has reached its node's index.
-constexpr std::uint64_t kMoved = std::uint64_t{1} << 63;
-
 // The place of grid cell (x, y) on the Hilbert curve through the whole grid:
 // each level picks the quadrant and turns the rest of the cell into that
 // quadrant's orientation.
@@ -35,28 +32,17 @@ std::uint32_t HilbertPlace(std::uint32_t x, std::uint32_t y) {
 }
 
 // Renames the nodes of the structure built under places in the order back to
-// their own indices: every entry, then adjLast, permuted in place along its
-// cycles. The places on the curve are no longer needed: the order's top bit
-// then marks the places done.
-void RenameToNodeIndices(std::int32_t nodeCount, ArrayView<std::uint64_t> order,
-                         Triangulation& mesh) {
+// their own indices: every entry, then adjLast, through spare (nodeCount
+// entries), where the moves go out independently of each other.
+void RenameToNodeIndices(std::int32_t nodeCount, ArrayView<const std::uint64_t> order,
+                         ArrayView<std::int32_t> spare, Triangulation& mesh) {
     for (std::int32_t s = 1; s < mesh.adjFree; ++s) {
         const std::int32_t e = mesh.adjNode[s], node = NodeOfOrderEntry(order[std::abs(e)]);
         mesh.adjNode[s] = e < 0 ? -node : node;
     }
     for (std::int32_t place = 1; place <= nodeCount; ++place)
-        order[place] = static_cast<std::uint32_t>(NodeOfOrderEntry(order[place]));
-    for (std::int32_t start = 1; start <= nodeCount; ++start) {
-        if (order[start] & kMoved) continue;
-        // adjLast[place] moves to adjLast[node of place]; the entry there moves on.
-        std::int32_t place = start, carried = mesh.adjLast[start];
-        do {
-            order[place] |= kMoved;
-            const std::int32_t node = NodeOfOrderEntry(order[place]);
-            std::swap(carried, mesh.adjLast[node]);
-            place = node;
-        } while (place != start);
-    }
+        spare[NodeOfOrderEntry(order[place])] = mesh.adjLast[place];
+    for (std::int32_t k = 1; k <= nodeCount; ++k) mesh.adjLast[k] = spare[k];
 }
 
 // Sorts entries 1..count by their upper 32 bits, keeping the order of equal
@@ -97,22 +83,21 @@ struct PlacedMesh {
     std::int32_t FirstRow(std::int32_t place) const {
         return static_cast<std::int32_t>(order[place] >> 32);
     }
-    // Slot s of place a's list starts a row of a: its entry and the next one
-    // name nodes of higher index than a's (a negative entry marks the pair
-    // that spans the outside).
-    bool StartsRow(std::int32_t a, std::int32_t s) const {
-        const std::int32_t b = mesh.adjNode[s];
-        const std::int32_t c = std::abs(mesh.adjNode[mesh.adjNext[s]]);
-        return b > 0 && Node(b) > Node(a) && Node(c) > Node(a);
-    }
-    std::int32_t CountRows(std::int32_t a) const {
-        std::int32_t rows = 0;
-        const std::int32_t last = mesh.adjLast[a];
-        std::int32_t s = last;
-        do {
-            s = mesh.adjNext[s];
-            rows += StartsRow(a, s);
-        } while (s != last);
+    // The rows of a, which start at the slots of a's list whose entry and
+    // the next one name nodes of higher index than a's (a negative entry
+    // marks the pair that spans the outside), from the first slot up to the
+    // one of entry until; all of them for until = 0.
+    std::int32_t CountRows(std::int32_t a, std::int32_t until) const {
+        const std::int32_t self = Node(a), last = mesh.adjLast[a];
+        std::int32_t s = mesh.adjNext[last], e = mesh.adjNode[s], rows = 0;
+        bool above = Node(std::abs(e)) > self;
+        while (e != until) {
+            const std::int32_t next = mesh.adjNext[s], f = mesh.adjNode[next];
+            const bool nextAbove = Node(std::abs(f)) > self;
+            rows += e > 0 && above && nextAbove;
+            if (s == last) break;
+            s = next, e = f, above = nextAbove;
+        }
         return rows;
     }
     // The row of the triangle beyond the side (p, q) of a triangle, 0 on the
@@ -125,11 +110,7 @@ struct PlacedMesh {
         std::int32_t c0 = p, c1 = q;
         if (Node(q) < Node(c0)) c0 = q, c1 = r;
         if (Node(r) < Node(c0)) c0 = r, c1 = p;
-        std::int32_t row = FirstRow(c0);
-        for (std::int32_t s = mesh.adjNext[mesh.adjLast[c0]]; mesh.adjNode[s] != c1;
-             s = mesh.adjNext[s])
-            row += StartsRow(c0, s);
-        return row;
+        return FirstRow(c0) + CountRows(c0, c1);
     }
 };
 
@@ -141,7 +122,8 @@ struct PlacedMesh {
 void ListTrianglesUnderPlaces(std::int32_t nodeCount, const PlacedMesh& placed,
                               ArrayView<std::int32_t> rowOfNode, std::int32_t& triangleCount,
                               ArrayView<TriangleRow> table) {
-    for (std::int32_t a = 1; a <= nodeCount; ++a) rowOfNode[placed.Node(a)] = placed.CountRows(a);
+    for (std::int32_t a = 1; a <= nodeCount; ++a)
+        rowOfNode[placed.Node(a)] = placed.CountRows(a, 0);
     std::int32_t next = 1;
     for (std::int32_t k = 1; k <= nodeCount; ++k) next += std::exchange(rowOfNode[k], next);
     triangleCount = next - 1;
@@ -152,15 +134,15 @@ void ListTrianglesUnderPlaces(std::int32_t nodeCount, const PlacedMesh& placed,
     }
     const Triangulation& mesh = placed.mesh;
     for (std::int32_t a = 1; a <= nodeCount; ++a) {
+        const std::int32_t self = placed.Node(a), last = mesh.adjLast[a];
         std::int32_t t = placed.FirstRow(a);
-        const std::int32_t last = mesh.adjLast[a];
         std::int32_t s = last;
         do {
             s = mesh.adjNext[s];
-            if (!placed.StartsRow(a, s)) continue;
             const std::int32_t b = mesh.adjNode[s], c = std::abs(mesh.adjNode[mesh.adjNext[s]]);
+            if (b < 0 || placed.Node(b) < self || placed.Node(c) < self) continue;
             TriangleRow& row = table[t++];
-            row[1] = placed.Node(a), row[2] = placed.Node(b), row[3] = placed.Node(c);
+            row[1] = self, row[2] = placed.Node(b), row[3] = placed.Node(c);
             row[4] = placed.RowBeyond(c, b);
             row[5] = placed.RowBeyond(a, c);
             row[6] = placed.RowBeyond(b, a);
@@ -229,5 +211,5 @@ void TriangulateNodesInSpatialOrder(std::int32_t nodeCount, ArrayView<const floa
     if (status == 0)
         ListTrianglesUnderPlaces(nodeCount, {mesh, scratch.order}, scratch.rowOfNode, triangleCount,
                                  table);
-    RenameToNodeIndices(nodeCount, scratch.order, mesh);
+    RenameToNodeIndices(nodeCount, scratch.order, scratch.rowOfNode, mesh);
 }
