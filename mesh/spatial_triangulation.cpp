@@ -4,6 +4,8 @@
 #include "mesh/delaunay.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
 #include <utility>
 
@@ -15,18 +17,35 @@ constexpr std::uint32_t kGridSide = 1u << 14;
 constexpr std::int32_t kFirstRound = 64;
 constexpr std::uint32_t kMaxRounds = 16;
 
-// The place of grid cell (x, y) on the Hilbert curve through the whole grid:
-// each level picks the quadrant and turns the rest of the cell into that
-// quadrant's orientation.
-std::uint32_t HilbertPlace(std::uint32_t x, std::uint32_t y) {
-    std::uint32_t place = 0;
-    for (std::uint32_t s = kGridSide / 2; s > 0; s /= 2) {
-        const std::uint32_t rx = (x & s) != 0, ry = (y & s) != 0;
-        place += s * s * ((3 * rx) ^ ry);
-        if (ry == 0) {
-            if (rx == 1) x = kGridSide - 1 - x, y = kGridSide - 1 - y;
-            std::swap(x, y);
+// One level of the Hilbert curve: by the orientation of the cell so far
+// (bit 0: mirrored, bit 1: transposed) and the quadrant (x bit, y bit), the
+// quadrant's place (bits 0-1) and the orientation inside it (bits 2-3). The
+// lower quadrants turn: the right one is mirrored, both are transposed.
+constexpr std::array<std::uint8_t, 16> kHilbertSteps = [] {
+    std::array<std::uint8_t, 16> steps{};
+    for (std::uint32_t orientation = 0; orientation < 4; ++orientation) {
+        for (std::uint32_t quadrant = 0; quadrant < 4; ++quadrant) {
+            const std::uint32_t bx = quadrant >> 1, by = quadrant & 1;
+            const std::uint32_t mirrored = orientation & 1, transposed = orientation >> 1;
+            const std::uint32_t rx = (transposed ? by : bx) ^ mirrored;
+            const std::uint32_t ry = (transposed ? bx : by) ^ mirrored;
+            const std::uint32_t inside = ry == 0 ? orientation ^ (rx | 2) : orientation;
+            steps[orientation * 4 + quadrant] =
+                static_cast<std::uint8_t>(((3 * rx) ^ ry) | inside << 2);
         }
+    }
+    return steps;
+}();
+
+// The place of grid cell (x, y) on the Hilbert curve through the whole grid,
+// a level at a time from the top.
+std::uint32_t HilbertPlace(std::uint32_t x, std::uint32_t y) {
+    std::uint32_t place = 0, orientation = 0;
+    for (int level = std::countr_zero(kGridSide) - 1; level >= 0; --level) {
+        const std::uint32_t quadrant = (x >> level & 1) << 1 | (y >> level & 1);
+        const std::uint32_t step = kHilbertSteps[orientation * 4 + quadrant];
+        place = place << 2 | (step & 3);
+        orientation = step >> 2;
     }
     return place;
 }
@@ -67,9 +86,9 @@ void SortByUpperHalf(std::int32_t count, ArrayView<std::uint64_t> order,
 std::uint32_t RoundOfNode(std::int32_t k, std::uint32_t rounds) {
     std::uint32_t h = static_cast<std::uint32_t>(k) * 0x9e3779b1u;
     h ^= h >> 15, h *= 0x85ebca77u, h ^= h >> 13, h *= 0xc2b2ae3du, h ^= h >> 16;
-    std::uint32_t zeroPairs = 0; // pairs of trailing zero bits: 1 in 4 nodes per step
-    while (zeroPairs + 1 < rounds && (h & 3) == 0) h >>= 2, ++zeroPairs;
-    return rounds - 1 - zeroPairs;
+    // Pairs of trailing zero bits: each pair 1 in 4 nodes.
+    const std::uint32_t zeroPairs = static_cast<std::uint32_t>(std::countr_zero(h)) / 2;
+    return rounds - 1 - std::min(zeroPairs, rounds - 1);
 }
 
 // The structure under places, with the nodes' names.
