@@ -5,6 +5,7 @@ triangulation against CGAL.
 
   summarize.py COMPOSE_JSON [MESH_JSON]
   summarize.py --compose-ns COMPOSE_JSON   # the compose median in nanoseconds
+  summarize.py --png PNG_JSON              # drawing against PNG writing, by size
 
 Compose and paint are timed in CPU time: on a shared machine the wall clock
 also counts the time the process waits for a core.
@@ -28,6 +29,26 @@ def repetitions(path, clock):
 
 def medians(path, clock="real_time"):
     return {name: statistics.median(t) for name, t in repetitions(path, clock).items()}
+
+
+def describe(times, unit="us", ns_per_unit=1e3):
+    """A median with its quartiles and range, and the median in nanoseconds."""
+    t = sorted(times)
+    quartiles = statistics.quantiles(t, n=4)
+    median = statistics.median(t)
+    return (f"{median / ns_per_unit:.1f} {unit} median (quartiles "
+            f"{quartiles[0] / ns_per_unit:.1f}-{quartiles[2] / ns_per_unit:.1f}, range "
+            f"{t[0] / ns_per_unit:.1f}-{t[-1] / ns_per_unit:.1f}, {len(t)} runs)"), median
+
+
+def summarize_png(path):
+    """The writer runs on every core: wall time, not the main thread's CPU time."""
+    times = repetitions(path, "real_time")
+    for size, label in (("400/381/1", "400 by 381"), ("4000/4000/10", "4000 by 4000")):
+        draw, draw_ns = describe(times[f"BM_DrawPicture/{size}/real_time"], "ms", 1e6)
+        write, write_ns = describe(times[f"BM_WritePng/{size}/real_time"], "ms", 1e6)
+        print(f"{label}: drawing {draw}; PNG {write}; PNG share of the two "
+              f"{100 * write_ns / (draw_ns + write_ns):.0f} %")
 
 
 def print_mesh(path):
@@ -61,22 +82,17 @@ def main():
     if sys.argv[1] == "--compose-ns":
         print(int(medians(sys.argv[2])["BM_Compose30"]))
         return
+    if sys.argv[1] == "--png":
+        summarize_png(sys.argv[2])
+        return
     times = repetitions(sys.argv[1], "cpu_time")
     floor = statistics.median(times["BM_CopyBackBuffer"])
 
-    def describe(name):
-        t = sorted(times[name])
-        quartiles = statistics.quantiles(t, n=4)
-        median = statistics.median(t)
-        return (f"{median / 1e3:.1f} us median (quartiles {quartiles[0] / 1e3:.1f}-"
-                f"{quartiles[2] / 1e3:.1f}, range {t[0] / 1e3:.1f}-{t[-1] / 1e3:.1f}, "
-                f"{len(t)} runs)"), median
-
-    text, _ = describe("BM_CopyBackBuffer")
+    text, _ = describe(times["BM_CopyBackBuffer"])
     print(f"memory floor (copy of the back buffer): {text}")
     for name, label, goal in (("BM_Compose30", "compose of 30 nodes", 12),
                               ("BM_Paint", "paint", 2.5)):
-        text, median = describe(name)
+        text, median = describe(times[name])
         print(f"{label}: {text}, {median / floor:.1f} x the floor (goal {goal} x)")
     if len(sys.argv) > 2:
         print_mesh(sys.argv[2])

@@ -1,4 +1,4 @@
-// SortNodesAlongHilbertCurve and TriangulateNodesInSpatialOrder.
+// SortNodesForInsertion and TriangulateNodesInSpatialOrder.
 #include "mesh/spatial_triangulation.h"
 
 #include "mesh/delaunay.h"
@@ -9,7 +9,11 @@
 
 namespace {
 
-constexpr std::uint32_t kGridSide = 1u << 16;
+constexpr std::uint32_t kGridSide = 1u << 14;
+
+// The first round holds at least this many nodes on average.
+constexpr std::int32_t kFirstRound = 64;
+constexpr std::uint32_t kMaxRounds = 16;
 
 // Marks an order entry whose adjLast entry has reached its node's index.
 constexpr std::uint64_t kMoved = std::uint64_t{1} << 63;
@@ -55,10 +59,120 @@ void RenameToNodeIndices(std::int32_t nodeCount, ArrayView<std::uint64_t> order,
     }
 }
 
+// Sorts entries 1..count by their upper 32 bits, keeping the order of equal
+// ones: four passes over a byte each, from the lowest, between order and
+// buffer, so the result ends in order.
+void SortByUpperHalf(std::int32_t count, ArrayView<std::uint64_t> order,
+                     ArrayView<std::uint64_t> buffer) {
+    std::uint64_t* from = order.Data();
+    std::uint64_t* to = buffer.Data();
+    for (int shift = 32; shift < 64; shift += 8) {
+        std::int32_t start[257] = {};
+        for (std::int32_t i = 0; i < count; ++i) ++start[(from[i] >> shift & 0xff) + 1];
+        for (int b = 1; b <= 256; ++b) start[b] += start[b - 1];
+        for (std::int32_t i = 0; i < count; ++i) to[start[from[i] >> shift & 0xff]++] = from[i];
+        std::swap(from, to);
+    }
+}
+
+// A node's round: from a hash of its index, the last round takes three
+// quarters of the nodes, the one before three quarters of the rest, and so
+// on; the first round takes what is left.
+std::uint32_t RoundOfNode(std::int32_t k, std::uint32_t rounds) {
+    std::uint32_t h = static_cast<std::uint32_t>(k) * 0x9e3779b1u;
+    h ^= h >> 15, h *= 0x85ebca77u, h ^= h >> 13, h *= 0xc2b2ae3du, h ^= h >> 16;
+    std::uint32_t zeroPairs = 0; // pairs of trailing zero bits: 1 in 4 nodes per step
+    while (zeroPairs + 1 < rounds && (h & 3) == 0) h >>= 2, ++zeroPairs;
+    return rounds - 1 - zeroPairs;
+}
+
+// The structure under places, with the nodes' names.
+struct PlacedMesh {
+    const Triangulation& mesh;
+    ArrayView<std::uint64_t> order;
+
+    std::int32_t Node(std::int32_t place) const { return NodeOfOrderEntry(order[place]); }
+    // Set by ListTrianglesUnderPlaces in the order entries' top half, which
+    // the sort no longer needs.
+    std::int32_t FirstRow(std::int32_t place) const {
+        return static_cast<std::int32_t>(order[place] >> 32);
+    }
+    // Slot s of place a's list starts a row of a: its entry and the next one
+    // name nodes of higher index than a's (a negative entry marks the pair
+    // that spans the outside).
+    bool StartsRow(std::int32_t a, std::int32_t s) const {
+        const std::int32_t b = mesh.adjNode[s];
+        const std::int32_t c = std::abs(mesh.adjNode[mesh.adjNext[s]]);
+        return b > 0 && Node(b) > Node(a) && Node(c) > Node(a);
+    }
+    std::int32_t CountRows(std::int32_t a) const {
+        std::int32_t rows = 0;
+        const std::int32_t last = mesh.adjLast[a];
+        std::int32_t s = last;
+        do {
+            s = mesh.adjNext[s];
+            rows += StartsRow(a, s);
+        } while (s != last);
+        return rows;
+    }
+    // The row of the triangle beyond the side (p, q) of a triangle, 0 on the
+    // hull: rotated to the corner c0 of smallest index, it is c0's row from
+    // the slot of the next corner c1, and c0's rows follow its list.
+    std::int32_t RowBeyond(std::int32_t p, std::int32_t q) const {
+        const std::int32_t slot = FindNeighbourSlot(mesh.adjLast[p], q, mesh.adjNode, mesh.adjNext);
+        if (mesh.adjNode[slot] == -q) return 0;
+        const std::int32_t r = std::abs(mesh.adjNode[mesh.adjNext[slot]]);
+        std::int32_t c0 = p, c1 = q;
+        if (Node(q) < Node(c0)) c0 = q, c1 = r;
+        if (Node(r) < Node(c0)) c0 = r, c1 = p;
+        std::int32_t row = FirstRow(c0);
+        for (std::int32_t s = mesh.adjNext[mesh.adjLast[c0]]; mesh.adjNode[s] != c1;
+             s = mesh.adjNext[s])
+            row += StartsRow(c0, s);
+        return row;
+    }
+};
+
+// Writes the rows that ListTriangles writes for the structure under the
+// nodes' own indices, node after node in the order, where the lists read lie
+// close together in memory: first each node's row count (in rowOfNode), then
+// by index each node's first row, then the rows, each with its three
+// neighbour rows.
+void ListTrianglesUnderPlaces(std::int32_t nodeCount, const PlacedMesh& placed,
+                              ArrayView<std::int32_t> rowOfNode, std::int32_t& triangleCount,
+                              ArrayView<TriangleRow> table) {
+    for (std::int32_t a = 1; a <= nodeCount; ++a) rowOfNode[placed.Node(a)] = placed.CountRows(a);
+    std::int32_t next = 1;
+    for (std::int32_t k = 1; k <= nodeCount; ++k) next += std::exchange(rowOfNode[k], next);
+    triangleCount = next - 1;
+    for (std::int32_t a = 1; a <= nodeCount; ++a) {
+        const std::int32_t node = placed.Node(a);
+        placed.order[a] = std::uint64_t{static_cast<std::uint32_t>(rowOfNode[node])} << 32 |
+                          static_cast<std::uint32_t>(node);
+    }
+    const Triangulation& mesh = placed.mesh;
+    for (std::int32_t a = 1; a <= nodeCount; ++a) {
+        std::int32_t t = placed.FirstRow(a);
+        const std::int32_t last = mesh.adjLast[a];
+        std::int32_t s = last;
+        do {
+            s = mesh.adjNext[s];
+            if (!placed.StartsRow(a, s)) continue;
+            const std::int32_t b = mesh.adjNode[s], c = std::abs(mesh.adjNode[mesh.adjNext[s]]);
+            TriangleRow& row = table[t++];
+            row[1] = placed.Node(a), row[2] = placed.Node(b), row[3] = placed.Node(c);
+            row[4] = placed.RowBeyond(c, b);
+            row[5] = placed.RowBeyond(a, c);
+            row[6] = placed.RowBeyond(b, a);
+        } while (s != last);
+    }
+}
+
 } // namespace
 
-void SortNodesAlongHilbertCurve(std::int32_t nodeCount, ArrayView<const float> nodeX,
-                                ArrayView<const float> nodeY, ArrayView<std::uint64_t> order) {
+void SortNodesForInsertion(std::int32_t nodeCount, ArrayView<const float> nodeX,
+                           ArrayView<const float> nodeY, ArrayView<std::uint64_t> order,
+                           ArrayView<std::uint64_t> buffer) {
     if (nodeCount < 1) return;
     float minX = nodeX[1], maxX = minX, minY = nodeY[1], maxY = minY;
     for (std::int32_t k = 2; k <= nodeCount; ++k) {
@@ -72,35 +186,48 @@ void SortNodesAlongHilbertCurve(std::int32_t nodeCount, ArrayView<const float> n
     const auto cell = [scale](float v, float low) {
         return static_cast<std::uint32_t>((static_cast<double>(v) - low) * scale);
     };
+    std::uint32_t rounds = 1;
+    for (std::int64_t first = nodeCount / 4; first >= kFirstRound && rounds < kMaxRounds;
+         first /= 4)
+        ++rounds;
     for (std::int32_t k = 1; k <= nodeCount; ++k) {
-        const std::uint64_t place = HilbertPlace(cell(nodeX[k], minX), cell(nodeY[k], minY));
-        order[k] = place << 32 | static_cast<std::uint32_t>(k);
+        const std::uint32_t round = RoundOfNode(k, rounds);
+        std::uint64_t place = HilbertPlace(cell(nodeX[k], minX), cell(nodeY[k], minY));
+        // Odd rounds run the curve backwards, from where the round before ended.
+        if (round % 2 != 0) place = kGridSide * kGridSide - 1 - place;
+        order[k] = (std::uint64_t{round} << 28 | place) << 32 | static_cast<std::uint32_t>(k);
     }
-    std::sort(order.Data(), order.Data() + nodeCount);
+    SortByUpperHalf(nodeCount, order, buffer);
 }
 
 void TriangulateNodesInSpatialOrder(std::int32_t nodeCount, ArrayView<const float> nodeX,
                                     ArrayView<const float> nodeY, SpatialScratch scratch,
                                     Triangulation& mesh, float& swapTolerance,
+                                    std::int32_t& triangleCount, ArrayView<TriangleRow> table,
                                     std::int32_t& status) {
+    triangleCount = 0;
     if (nodeCount < 3) {
         status = -1;
         return;
     }
-    SortNodesAlongHilbertCurve(nodeCount, nodeX, nodeY, scratch.order);
+    SortNodesForInsertion(nodeCount, nodeX, nodeY, scratch.order, scratch.sortBuffer);
     for (std::int32_t place = 1; place <= nodeCount; ++place) {
         const std::int32_t node = NodeOfOrderEntry(scratch.order[place]);
         scratch.orderedX[place] = nodeX[node];
         scratch.orderedY[place] = nodeY[node];
     }
-    // Under places, index order is the curve's order. TriangulateNodes sets
+    // Under places, index order is the insertion order. TriangulateNodes sets
     // adjFree when it builds the first triangle.
     const std::int32_t callerAdjFree = mesh.adjFree;
     mesh.adjFree = 0;
     TriangulateNodes(nodeCount, scratch.orderedX, scratch.orderedY, mesh, swapTolerance, status);
     if (status > 0) status = NodeOfOrderEntry(scratch.order[status]);
-    if (mesh.adjFree == 0)
+    if (mesh.adjFree == 0) {
         mesh.adjFree = callerAdjFree;
-    else
-        RenameToNodeIndices(nodeCount, scratch.order, mesh);
+        return;
+    }
+    if (status == 0)
+        ListTrianglesUnderPlaces(nodeCount, {mesh, scratch.order}, scratch.rowOfNode, triangleCount,
+                                 table);
+    RenameToNodeIndices(nodeCount, scratch.order, mesh);
 }

@@ -15,15 +15,12 @@ WorldToDevice ComputeWorldToDevice(const ViewRect& view, const WorldWindow& worl
     return m;
 }
 
-// std::round without its library call, exactly: below 2^52 the truncated
-// integer and the fraction left over are exact doubles, and from 2^52 on
-// every double is already an integer.
+// std::round without its library call, exactly: in the 32-bit range the
+// truncated integer and the fraction left over are exact doubles.
 std::int32_t RoundHalfAway(double u) {
-    if (!(std::fabs(u) < 0x1p52)) return static_cast<std::int32_t>(u);
     const auto whole = static_cast<std::int64_t>(u);
     const double fraction = u - static_cast<double>(whole);
-    const std::int64_t rounded = whole + (fraction >= 0.5) - (fraction <= -0.5);
-    return static_cast<std::int32_t>(static_cast<double>(rounded));
+    return static_cast<std::int32_t>(whole + (fraction >= 0.5) - (fraction <= -0.5));
 }
 
 DevicePoint MapToDevice(const WorldToDevice& mapping, double x, double y) {

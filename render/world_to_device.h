@@ -34,7 +34,8 @@ struct DevicePoint {
 // top and world bottom to view bottom.
 WorldToDevice ComputeWorldToDevice(const ViewRect& view, const WorldWindow& world);
 
-// Nearest integer, halves away from zero.
+// Nearest integer, halves away from zero; u must round into the 32-bit
+// range (callers map only what they draw).
 std::int32_t RoundHalfAway(double u);
 
 DevicePoint MapToDevice(const WorldToDevice& mapping, double x, double y);

@@ -57,19 +57,24 @@ void PaintEllipse(HDC__& dc, const EllipseBox<Int>& box, std::int64_t top, std::
     RowRange rows = ClipRows(dc);
     std::int64_t first = std::max<std::int64_t>(top, rows.first);
     std::int64_t end = std::min<std::int64_t>(bottom, rows.end);
+    if (first >= end) return;
+    // Each row is found once and slides from below to the row to above.
+    EllipseRow above = FindEllipseRow(box, first - 1);
+    EllipseRow row = FindEllipseRow(box, first);
     for (std::int64_t y = first; y < end; ++y) {
-        EllipseRow row = FindEllipseRow(box, y);
-        EllipseRow above = FindEllipseRow(box, y - 1);
-        EllipseRow below = FindEllipseRow(box, y + 1);
+        const EllipseRow below = FindEllipseRow(box, y + 1);
         std::int64_t innerLeft = std::max({row.left + 1, above.left, below.left});
         std::int64_t innerRight = std::min({row.right - 1, above.right, below.right});
         if (innerLeft > innerRight) {
             FillClippedSpan(dc, y, row.left, row.right + 1, dc.pen->pixel);
-            continue;
+        } else {
+            if (!dc.brush->hollow)
+                FillClippedSpan(dc, y, innerLeft, innerRight + 1, dc.brush->pixel);
+            FillClippedSpan(dc, y, row.left, innerLeft, dc.pen->pixel);
+            FillClippedSpan(dc, y, innerRight + 1, row.right + 1, dc.pen->pixel);
         }
-        if (!dc.brush->hollow) FillClippedSpan(dc, y, innerLeft, innerRight + 1, dc.brush->pixel);
-        FillClippedSpan(dc, y, row.left, innerLeft, dc.pen->pixel);
-        FillClippedSpan(dc, y, innerRight + 1, row.right + 1, dc.pen->pixel);
+        above = row;
+        row = below;
     }
 }
 

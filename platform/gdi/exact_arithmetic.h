@@ -13,6 +13,19 @@ constexpr Int FloorDivide(Int numerator, Int divisor) {
     return quotient - (numerator % divisor < 0 ? 1 : 0);
 }
 
+// floor((high 2^64 + low) / divisor) for high < divisor, where the quotient
+// fits 64 bits: one divq on x86-64 instead of the library's 128-bit division.
+inline std::uint64_t DivideNarrow(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) {
+#if defined(__x86_64__)
+    std::uint64_t quotient, remainder;
+    asm("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(low), "d"(high), "rm"(divisor));
+    return quotient;
+#else
+    return static_cast<std::uint64_t>(((static_cast<unsigned __int128>(high) << 64) | low) /
+                                      divisor);
+#endif
+}
+
 // Walks floor(n / d) as n grows by a fixed step, with the remainder kept in [0, d).
 template <typename Int>
 struct RationalWalk {

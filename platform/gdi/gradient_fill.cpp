@@ -25,22 +25,26 @@ struct GradientTriangle {
 };
 
 // False for a triangle of no area, which covers no pixel.
+// Differences of LONGs and of COLOR16s fit 64 bits, so each product is one
+// widening multiplication; the orientation's sign is a negation, not a product.
 bool SetUpGradient(const TRIVERTEX& a, const TRIVERTEX& b, const TRIVERTEX& c,
                    GradientTriangle& triangle) {
-    Int128 bx = Int128{b.x} - a.x, by = Int128{b.y} - a.y;
-    Int128 cx = Int128{c.x} - a.x, cy = Int128{c.y} - a.y;
-    Int128 area = bx * cy - cx * by;
+    const std::int64_t bx = std::int64_t{b.x} - a.x, by = std::int64_t{b.y} - a.y;
+    const std::int64_t cx = std::int64_t{c.x} - a.x, cy = std::int64_t{c.y} - a.y;
+    Int128 area = Int128{bx} * cy - Int128{cx} * by;
     if (area == 0) return false;
-    int sign = area > 0 ? 1 : -1;
+    const bool negative = area < 0;
+    const auto oriented = [negative](Int128 value) { return negative ? -value : value; };
     triangle.x0 = a.x;
     triangle.y0 = a.y;
-    triangle.divisor = 256 * area * sign;
+    triangle.divisor = oriented(area) * 256;
     const COLOR16 TRIVERTEX::*fields[3] = {&TRIVERTEX::Red, &TRIVERTEX::Green, &TRIVERTEX::Blue};
     for (int k = 0; k < 3; ++k) {
-        Int128 toB = Int128{b.*fields[k]} - a.*fields[k];
-        Int128 toC = Int128{c.*fields[k]} - a.*fields[k];
-        triangle.channels[k] = {a.*fields[k] * area * sign, (toB * cy - toC * by) * sign,
-                                (toC * bx - toB * cx) * sign};
+        const std::int64_t toB = std::int64_t{b.*fields[k]} - a.*fields[k];
+        const std::int64_t toC = std::int64_t{c.*fields[k]} - a.*fields[k];
+        triangle.channels[k] = {oriented(area) * a.*fields[k],
+                                oriented(Int128{toB} * cy - Int128{toC} * by),
+                                oriented(Int128{toC} * bx - Int128{toB} * cx)};
     }
     return true;
 }
@@ -96,15 +100,20 @@ struct FixedGradient {
 };
 
 // ceil(n * 2^kFixedBits / divisor) modulo 2^64. The divisor is below
-// 2^kFixedBits; for |n| < 2^64 the shifted magnitude fits 128 bits and one
-// unsigned division gives the result (ceil(-m) = -floor(m)), else n is split
-// into a quotient and a remainder so that nothing overflows.
+// 2^kFixedBits; for |n| = q divisor + r < 2^64 the result is q 2^kFixedBits
+// plus the rounded r 2^kFixedBits / divisor, which is below 2^kFixedBits
+// (ceil(-m) = -floor(m)), so both divisions are native ones. A larger n is
+// split into a quotient and a remainder so that nothing overflows.
 std::uint64_t ToFixedRoundingUp(Int128 n, Int128 divisor) {
     auto d = static_cast<std::uint64_t>(divisor);
     if (n > -(Int128{1} << 64) && n < (Int128{1} << 64)) {
-        auto shifted = static_cast<unsigned __int128>(n < 0 ? -n : n) << kFixedBits;
-        if (n < 0) return 0 - static_cast<std::uint64_t>(shifted / d);
-        return static_cast<std::uint64_t>((shifted + d - 1) / d);
+        const auto magnitude = static_cast<std::uint64_t>(n < 0 ? -n : n);
+        const std::uint64_t whole = (magnitude / d) << kFixedBits;
+        auto scaled = static_cast<unsigned __int128>(magnitude % d) << kFixedBits;
+        if (n >= 0) scaled += d - 1;
+        const std::uint64_t part = DivideNarrow(static_cast<std::uint64_t>(scaled >> 64),
+                                                static_cast<std::uint64_t>(scaled), d);
+        return n < 0 ? 0 - (whole + part) : whole + part;
     }
     Int128 quotient = FloorDivide(n, divisor);
     auto remainder = static_cast<std::uint64_t>(n - quotient * divisor);
@@ -146,31 +155,52 @@ Lanes32 HighHalves(Lanes64 a, Lanes64 b) {
                                    5, 7);
 }
 
-// Four pixels at a time in two pairs of 64-bit lanes per component; the last
-// one to three pixels are the low lanes of one more group of four.
-void PaintFixedRun(const FixedGradient& fixed, std::uint32_t* pixels, int y, int left, int right) {
-    std::uint64_t dx = static_cast<std::uint64_t>(left) - fixed.refX;
-    std::uint64_t dy = static_cast<std::uint64_t>(y) - fixed.refY;
-    Lanes64 first[3], second[3];
-    for (int k = 0; k < 3; ++k) {
-        first[k] = fixed.atRef[k] + fixed.perX[k] * dx + fixed.perY[k] * dy + fixed.pairOffset[k];
-        second[k] = first[k] + fixed.twoSteps[k];
+// The four pixels from x on row y, packed.
+struct PixelGroup {
+    Lanes64 first[3];
+    Lanes64 second[3];
+
+    PixelGroup(const FixedGradient& fixed, int x, int y) {
+        const std::uint64_t dx = static_cast<std::uint64_t>(x) - fixed.refX;
+        const std::uint64_t dy = static_cast<std::uint64_t>(y) - fixed.refY;
+        for (int k = 0; k < 3; ++k) {
+            first[k] =
+                fixed.atRef[k] + fixed.perX[k] * dx + fixed.perY[k] * dy + fixed.pairOffset[k];
+            second[k] = first[k] + fixed.twoSteps[k];
+        }
     }
-    auto pack = [&] {
+
+    Lanes32 Pack() const {
         return PackComponents(HighHalves(first[0], second[0]), HighHalves(first[1], second[1]),
                               HighHalves(first[2], second[2]));
-    };
-    int x = left;
-    for (; x + 4 <= right; x += 4) {
-        Lanes32 packed = pack();
-        std::memcpy(pixels + x, &packed, sizeof packed);
+    }
+
+    void Advance(const FixedGradient& fixed) {
         for (int k = 0; k < 3; ++k) {
             first[k] += fixed.fourSteps[k];
             second[k] += fixed.fourSteps[k];
         }
     }
-    if (x == right) return;
-    Lanes32 packed = pack();
+};
+
+// Four pixels at a time in two pairs of 64-bit lanes per component. A run of
+// four or more ends with the group of its last four pixels, which may overlap
+// the group before with the same values, so that no branch depends on the
+// length's remainder; a shorter run stores the low lanes of one group.
+void PaintFixedRun(const FixedGradient& fixed, std::uint32_t* pixels, int y, int left, int right) {
+    if (right - left >= 4) {
+        PixelGroup group(fixed, left, y);
+        for (int x = left; x + 4 < right; x += 4) {
+            const Lanes32 packed = group.Pack();
+            std::memcpy(pixels + x, &packed, sizeof packed);
+            group.Advance(fixed);
+        }
+        const Lanes32 last = PixelGroup(fixed, right - 4, y).Pack();
+        std::memcpy(pixels + right - 4, &last, sizeof last);
+        return;
+    }
+    Lanes32 packed = PixelGroup(fixed, left, y).Pack();
+    int x = left;
     if ((right - x) & 2) {
         std::memcpy(pixels + x, &packed, 2 * sizeof(std::uint32_t));
         packed = __builtin_shufflevector(packed, packed, 2, 3, 2, 3);

@@ -88,25 +88,40 @@ std::vector<png_byte> ReadPngRgb(const std::string& path, png_uint_32& width, pn
     return bytes;
 }
 
+// The rows go out in strips of 64, deflated apart and joined into one stream:
+// one pixel, one strip, strips ending exactly at the bottom and a last strip
+// of one row. libpng checks every chunk's CRC and the stream's Adler-32.
 TEST(BitmapPngTest, RoundTripKeepsEveryPixel) {
-    TestCanvas canvas = CreateTestCanvas(7, 5);
-    PaintPattern(canvas.dc, 7, 5);
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("gdi_round_trip_" + std::to_string(getpid()) + ".png"))
-                           .string();
-    ASSERT_TRUE(WriteBitmapPng(canvas.bitmap, path.c_str()));
-    png_uint_32 width = 0, height = 0;
-    std::vector<png_byte> bytes = ReadPngRgb(path, width, height);
-    std::remove(path.c_str());
-    ASSERT_EQ(width, 7u);
-    ASSERT_EQ(height, 5u);
-    BitmapPixels pixels = GetBitmapPixels(canvas.bitmap);
-    for (int k = 0; k < 35; ++k) {
-        std::uint32_t read =
-            0xFF000000u | bytes[3 * k] << 16 | bytes[3 * k + 1] << 8 | bytes[3 * k + 2];
-        EXPECT_EQ(read, pixels.pixels[k]) << k;
+    const struct { int width, height; } sizes[] = {{1, 1}, {7, 5}, {5, 192}, {300, 129}};
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("gdi_round_trip_" + std::to_string(getpid()) + ".png"))
+                                 .string();
+    for (const auto [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + " by " + std::to_string(h));
+        TestCanvas canvas = CreateTestCanvas(w, h);
+        PaintPattern(canvas.dc, w, h);
+        ASSERT_TRUE(WriteBitmapPng(canvas.bitmap, path.c_str()));
+        png_uint_32 width = 0, height = 0;
+        const std::vector<png_byte> bytes = ReadPngRgb(path, width, height);
+        std::remove(path.c_str());
+        ASSERT_EQ(width, static_cast<png_uint_32>(w));
+        ASSERT_EQ(height, static_cast<png_uint_32>(h));
+        const BitmapPixels pixels = GetBitmapPixels(canvas.bitmap);
+        int differing = 0;
+        for (int k = 0; k < w * h; ++k) {
+            const std::uint32_t read =
+                0xFF000000u | bytes[3 * k] << 16 | bytes[3 * k + 1] << 8 | bytes[3 * k + 2];
+            differing += read != pixels.pixels[k];
+        }
+        EXPECT_EQ(differing, 0);
+        DeleteTestCanvas(canvas);
     }
+}
+
+TEST(BitmapPngTest, AFileThatCannotBeOpenedIsAFailure) {
+    TestCanvas canvas = CreateTestCanvas(7, 5);
     EXPECT_FALSE(WriteBitmapPng(canvas.bitmap, "/nonexistent-folder/x.png"));
+    EXPECT_FALSE(WriteBitmapPng(nullptr, "/tmp/x.png"));
     DeleteTestCanvas(canvas);
 }
 
