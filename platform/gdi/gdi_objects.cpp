@@ -1,15 +1,14 @@
 // The table of live GDI handles, the stock objects, and the deletion of objects.
 #include "platform/gdi/gdi_objects.h"
 
+#include "platform/gdi/handle_set.h"
 #include "platform/gdi/object_counts.h"
 #include "platform/kernel/refused_call.h"
 
-#include <unordered_set>
-
 namespace {
 
-std::unordered_set<const void*>& GetLiveObjects() {
-    static std::unordered_set<const void*> live;
+HandleSet& GetLiveObjects() {
+    static HandleSet live{};
     return live;
 }
 
@@ -63,7 +62,7 @@ Record* FindOfKind(const void* handle, GdiKind kind) {
 
 GdiObject* FindGdiObject(const void* handle) {
     if (!handle) return nullptr;
-    if (!IsStock(handle) && !GetLiveObjects().contains(handle)) return nullptr;
+    if (!ContainsHandle(GetLiveObjects(), handle) && !IsStock(handle)) return nullptr;
     return static_cast<GdiObject*>(const_cast<void*>(handle));
 }
 
@@ -85,12 +84,12 @@ HRGN__* FindRegion(HRGN region) {
 
 void RegisterGdiObject(GdiObject& header, GdiKind kind) {
     header = {kind, false, 0};
-    GetLiveObjects().insert(&header);
+    InsertHandle(GetLiveObjects(), &header);
     CountGdiObjectCreation(CountOf(kind));
 }
 
 void DestroyGdiObject(GdiObject* object) {
-    GetLiveObjects().erase(object);
+    EraseHandle(GetLiveObjects(), object);
     CountGdiObjectDeletion(CountOf(object->kind));
     switch (object->kind) {
     case GdiKind::dc:
