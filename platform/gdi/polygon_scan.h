@@ -52,7 +52,7 @@ struct ChainWalker {
     int step;
     std::int64_t xTop;
     std::int64_t yBottom;
-    RationalWalk<std::int64_t> walk;
+    CeilingWalk<std::int64_t> walk;
 };
 
 // The index of a top vertex when the polygon is y-monotone (its y rises and
@@ -86,8 +86,8 @@ inline void CrossMonotoneRow(MonotoneSides& sides, const POINT* points, int coun
     for (int side = 0; side < 2; ++side) {
         ChainWalker& walker = sides.walkers[side];
         if (y >= walker.yBottom) ReachChainRow(walker, points, count, y);
-        x[side] = walker.xTop + CeilOfWalk(walker.walk);
-        StepRationalWalk(walker.walk);
+        x[side] = walker.xTop + walker.walk.ceiling;
+        StepCeilingWalk(walker.walk);
     }
     left = std::min(x[0], x[1]);
     right = std::max(x[0], x[1]);

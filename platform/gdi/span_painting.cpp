@@ -41,9 +41,11 @@ void TabulateClipRows(HDC__& dc) {
     const POINT* points = clip.outline.data();
     const int count = static_cast<int>(clip.outline.size());
     MonotoneSides sides = StartMonotoneSides(points, count, clip.outlineTop, first);
-    for (std::int64_t y = first; y < end; ++y) {
+    dc.clipRows.resize(static_cast<std::size_t>(end - first));
+    RegionSpan* row = dc.clipRows.data();
+    for (std::int64_t y = first; y < end; ++y, ++row) {
         std::int64_t left, right;
         CrossMonotoneRow(sides, points, count, y, left, right);
-        dc.clipRows.push_back({static_cast<int>(left), static_cast<int>(right)});
+        *row = {static_cast<int>(left), static_cast<int>(right)};
     }
 }
