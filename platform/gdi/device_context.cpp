@@ -18,7 +18,8 @@ HDC__* CreateDCRecord(HBITMAP__* bitmap) {
     dc->pen = GetDefaultPen();
     dc->brush = GetDefaultBrush();
     dc->polyFillMode = ALTERNATE;
-    ++bitmap->header.selections;
+    UpdateDrawableRect(*dc);
+    CountSelection(bitmap->header, 1);
     return dc;
 }
 
@@ -26,8 +27,8 @@ HDC__* CreateDCRecord(HBITMAP__* bitmap) {
 template <typename Record>
 Record* Reselect(Record*& slot, Record* next) {
     Record* previous = slot;
-    --previous->header.selections;
-    ++next->header.selections;
+    CountSelection(previous->header, -1);
+    CountSelection(next->header, 1);
     slot = next;
     return previous;
 }
@@ -40,6 +41,7 @@ HDC WINAPI CreateCompatibleDC(HDC dc) {
 }
 
 // Any number of surface DCs may share a window's bitmap, but not with a memory DC.
+// The DCs of one bitmap are made and deleted by one thread at a time.
 HDC CreateSurfaceDC(HBITMAP surface) {
     HBITMAP__* bitmap = FindBitmap(surface);
     if (!bitmap || bitmap->header.stock || bitmap->header.selections > bitmap->surfaceDCs)
@@ -56,10 +58,10 @@ HDC CreateSurfaceDC(HBITMAP surface) {
 BOOL WINAPI DeleteDC(HDC handle) {
     HDC__* dc = FindDC(handle);
     if (!dc) return FALSE;
-    --dc->bitmap->header.selections;
+    CountSelection(dc->bitmap->header, -1);
     if (dc->boundToSurface) --dc->bitmap->surfaceDCs;
-    --dc->pen->header.selections;
-    --dc->brush->header.selections;
+    CountSelection(dc->pen->header, -1);
+    CountSelection(dc->brush->header, -1);
     DestroyGdiObject(&dc->header);
     return TRUE;
 }
@@ -80,6 +82,7 @@ HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ object) {
         if (bitmap == dc->bitmap) return bitmap;
         if (dc->boundToSurface || (!header->stock && header->selections > 0)) return nullptr;
         HBITMAP__* previous = Reselect(dc->bitmap, bitmap);
+        UpdateDrawableRect(*dc);
         TabulateClipRows(*dc);
         return previous;
     }

@@ -4,13 +4,65 @@
 #include "platform/gdi/object_counts.h"
 #include "platform/kernel/refused_call.h"
 
+#include <deque>
+#include <mutex>
 #include <unordered_set>
 
 namespace {
 
-std::unordered_set<const void*>& GetLiveObjects() {
-    static std::unordered_set<const void*> live;
-    return live;
+// The live handles, one shard per thread that has created objects. A thread
+// finds its own objects under its own shard's lock, which other threads take
+// only to look for an object they did not create, so threads that draw with
+// objects of their own never wait for each other. A shard has cache lines of
+// its own, which no other thread's lock writes to.
+struct alignas(64) ObjectShard {
+    std::mutex mutex;
+    std::unordered_set<const void*> live;
+};
+
+// Shards live as long as the process: an object outlives the thread that made it.
+struct ShardTable {
+    std::mutex mutex; // guards the growth of shards, which iterating must not meet
+    std::deque<ObjectShard> shards;
+};
+
+ShardTable& GetShardTable() {
+    static ShardTable table;
+    return table;
+}
+
+ObjectShard& GetOwnShard() {
+    thread_local ObjectShard* own = [] {
+        ShardTable& table = GetShardTable();
+        const std::lock_guard lock(table.mutex);
+        return &table.shards.emplace_back();
+    }();
+    return *own;
+}
+
+// Applies visit to the shard that holds handle (own shard first) under that
+// shard's lock; false when no shard holds it.
+template <typename Visit>
+bool VisitHoldingShard(const void* handle, Visit&& visit) {
+    ObjectShard& own = GetOwnShard();
+    {
+        const std::lock_guard lock(own.mutex);
+        if (own.live.contains(handle)) {
+            visit(own);
+            return true;
+        }
+    }
+    ShardTable& table = GetShardTable();
+    const std::lock_guard tableLock(table.mutex);
+    for (ObjectShard& shard : table.shards) {
+        if (&shard == &own) continue;
+        const std::lock_guard lock(shard.mutex);
+        if (shard.live.contains(handle)) {
+            visit(shard);
+            return true;
+        }
+    }
+    return false;
 }
 
 int GdiObjectCounts::*CountOf(GdiKind kind) {
@@ -63,7 +115,7 @@ Record* FindOfKind(const void* handle, GdiKind kind) {
 
 GdiObject* FindGdiObject(const void* handle) {
     if (!handle) return nullptr;
-    if (!IsStock(handle) && !GetLiveObjects().contains(handle)) return nullptr;
+    if (!IsStock(handle) && !VisitHoldingShard(handle, [](ObjectShard&) {})) return nullptr;
     return static_cast<GdiObject*>(const_cast<void*>(handle));
 }
 
@@ -85,12 +137,16 @@ HRGN__* FindRegion(HRGN region) {
 
 void RegisterGdiObject(GdiObject& header, GdiKind kind) {
     header = {kind, false, 0};
-    GetLiveObjects().insert(&header);
+    ObjectShard& own = GetOwnShard();
+    {
+        const std::lock_guard lock(own.mutex);
+        own.live.insert(&header);
+    }
     CountGdiObjectCreation(CountOf(kind));
 }
 
 void DestroyGdiObject(GdiObject* object) {
-    GetLiveObjects().erase(object);
+    VisitHoldingShard(object, [object](ObjectShard& shard) { shard.live.erase(object); });
     CountGdiObjectDeletion(CountOf(object->kind));
     switch (object->kind) {
     case GdiKind::dc:

@@ -15,8 +15,15 @@ struct GdiObject {
     GdiKind kind;
     bool stock;
     // DCs that hold the object selected; a selected object cannot be deleted.
+    // Stock objects are never deleted and keep 0, so that any number of
+    // threads select them without a lock.
     int selections;
 };
+
+// One more (change 1) or one less (-1) DC holds object selected.
+inline void CountSelection(GdiObject& object, int change) {
+    if (!object.stock) object.selections += change;
+}
 
 struct HBITMAP__ {
     GdiObject header;
@@ -51,6 +58,11 @@ struct HDC__ {
     HBRUSH__* brush;
     // A surface DC keeps the window's bitmap for good.
     bool boundToSurface;
+    // The rectangle that no drawing leaves: the bitmap's, narrowed to the
+    // meta region when the DC has one (always a rectangle here).
+    RECT drawable;
+    bool metaClipped;
+    RECT meta;
     // The DC's own copy of the selected clip region.
     bool clipped;
     Region clip;
@@ -73,6 +85,10 @@ constexpr std::uint32_t PixelFromColour(COLORREF colour) {
 constexpr COLORREF ColourFromPixel(std::uint32_t pixel) {
     return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
 }
+
+// Threads: the table and the stock objects serve any number of threads at
+// once; any other object is used by one thread at a time, which need not be
+// the one that created it.
 
 // The header of a live object (stock or created), or null for any other value.
 GdiObject* FindGdiObject(const void* handle);

@@ -3,6 +3,7 @@
 #include "platform/gdi/polygon_scan.h"
 #include "platform/gdi/region_shape.h"
 #include "platform/gdi/span_painting.h"
+#include "platform/kernel/refused_call.h"
 
 #include <algorithm>
 #include <new>
@@ -141,6 +142,35 @@ int WINAPI SelectClipRgn(HDC handle, HRGN region) {
     dc->clipBand = 0;
     TabulateClipRows(*dc);
     return RegionType(dc->clip);
+}
+
+// The meta region becomes its intersection with the clip region, which ends;
+// later clip regions then clip within it. Only rectangles are implemented.
+int WINAPI SetMetaRgn(HDC handle) {
+    HDC__* dc = FindDC(handle);
+    if (!dc) return ERROR_REGION;
+    if (dc->clipped) {
+        const Region& clip = dc->clip;
+        if (!clip.outline.empty() || clip.bands.size() > 1 ||
+            (!clip.bands.empty() && clip.bands[0].endSpan - clip.bands[0].firstSpan != 1)) {
+            ReportRefusedCall("SetMetaRgn", "clip region of type", RegionType(clip));
+            return ERROR_REGION;
+        }
+        RECT rect = {0, 0, 0, 0};
+        if (!clip.bands.empty())
+            rect = {clip.spans[0].left, clip.bands[0].top, clip.spans[0].right,
+                    clip.bands[0].bottom};
+        if (dc->metaClipped)
+            rect = {std::max(rect.left, dc->meta.left), std::max(rect.top, dc->meta.top),
+                    std::min(rect.right, dc->meta.right), std::min(rect.bottom, dc->meta.bottom)};
+        dc->meta = rect;
+        dc->metaClipped = true;
+        SelectClipRgn(handle, nullptr);
+        UpdateDrawableRect(*dc);
+    }
+    if (!dc->metaClipped) return SIMPLEREGION;
+    const RECT& meta = dc->meta;
+    return meta.left < meta.right && meta.top < meta.bottom ? SIMPLEREGION : NULLREGION;
 }
 
 // 1 with a copy of the clip region in the given region, 0 when the DC has none, -1 on error.

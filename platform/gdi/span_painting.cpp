@@ -4,8 +4,17 @@
 
 #include "platform/gdi/polygon_scan.h"
 
+void UpdateDrawableRect(HDC__& dc) {
+    dc.drawable = {0, 0, dc.bitmap->width, dc.bitmap->height};
+    if (!dc.metaClipped) return;
+    dc.drawable.left = std::max(dc.drawable.left, dc.meta.left);
+    dc.drawable.top = std::max(dc.drawable.top, dc.meta.top);
+    dc.drawable.right = std::max(dc.drawable.left, std::min(dc.drawable.right, dc.meta.right));
+    dc.drawable.bottom = std::max(dc.drawable.top, std::min(dc.drawable.bottom, dc.meta.bottom));
+}
+
 RowRange ClipRows(const HDC__& dc) {
-    RowRange rows{0, dc.bitmap->height};
+    RowRange rows{dc.drawable.top, dc.drawable.bottom};
     if (dc.clipped && !dc.clip.outline.empty()) {
         if (dc.clip.outlineType == NULLREGION || dc.clipRows.empty()) return {0, 0};
         return {dc.clipRowsFirst, dc.clipRowsFirst + static_cast<std::int64_t>(dc.clipRows.size())};
@@ -19,7 +28,7 @@ RowRange ClipRows(const HDC__& dc) {
 }
 
 bool FindDrawableBox(const HDC__& dc, PixelBox& box) {
-    box = {0, 0, dc.bitmap->width, dc.bitmap->height};
+    box = {dc.drawable.left, dc.drawable.top, dc.drawable.right, dc.drawable.bottom};
     if (!dc.clipped) return true;
     const Region& clip = dc.clip;
     if (!clip.outline.empty() || clip.bands.size() != 1 || clip.spans.size() != 1) return false;
@@ -34,8 +43,8 @@ void TabulateClipRows(HDC__& dc) {
     dc.clipRows.clear();
     if (!dc.clipped || dc.clip.outline.empty()) return;
     const Region& clip = dc.clip;
-    const std::int64_t first = std::max<std::int64_t>(clip.outlineRows.first, 0);
-    const std::int64_t end = std::min<std::int64_t>(clip.outlineRows.end, dc.bitmap->height);
+    const std::int64_t first = std::max<std::int64_t>(clip.outlineRows.first, dc.drawable.top);
+    const std::int64_t end = std::min<std::int64_t>(clip.outlineRows.end, dc.drawable.bottom);
     dc.clipRowsFirst = first;
     if (first >= end) return;
     const POINT* points = clip.outline.data();

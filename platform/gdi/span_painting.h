@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <cstdint>
 
-// Rows [first, end) that a DC can touch: the bitmap's, narrowed to the clip region's extent.
+// Sets the DC's drawable rectangle from its bitmap and meta region; called
+// whenever either changes.
+void UpdateDrawableRect(HDC__& dc);
+
+// Rows [first, end) that a DC can touch: the drawable ones, narrowed to the clip region's extent.
 struct RowRange {
     std::int64_t first;
     std::int64_t end;
@@ -24,7 +28,7 @@ struct PixelBox {
 };
 
 // The box of the pixels that the DC can draw when they fill one rectangle: no
-// clip region, or one of a single band and span, within the bitmap. False for
+// clip region, or one of a single band and span, within the drawable rectangle. False for
 // any other clip region.
 bool FindDrawableBox(const HDC__& dc, PixelBox& box);
 
@@ -34,15 +38,15 @@ bool FindDrawableBox(const HDC__& dc, PixelBox& box);
 void TabulateClipRows(HDC__& dc);
 
 // Calls paint(y, x0, x1) for each piece of [x0, x1) on row y that lies inside
-// the bitmap and the clip region, left to right. Forced inline: the callers
+// the drawable rectangle and the clip region, left to right. Forced inline: the callers
 // call it per row or per pixel, where a call costs more than the clipping.
 template <typename PaintRun>
 [[gnu::always_inline]] inline void ClipSpan(HDC__& dc, std::int64_t y, std::int64_t x0,
                                             std::int64_t x1, PaintRun&& paint) {
-    const HBITMAP__& bitmap = *dc.bitmap;
-    if (y < 0 || y >= bitmap.height) return;
-    x0 = std::max<std::int64_t>(x0, 0);
-    x1 = std::min<std::int64_t>(x1, bitmap.width);
+    const RECT& drawable = dc.drawable;
+    if (y < drawable.top || y >= drawable.bottom) return;
+    x0 = std::max<std::int64_t>(x0, drawable.left);
+    x1 = std::min<std::int64_t>(x1, drawable.right);
     if (x0 >= x1) return;
     if (!dc.clipped) {
         paint(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
