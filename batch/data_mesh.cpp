@@ -2,7 +2,6 @@
 #include "batch/data_mesh.h"
 
 #include "mesh/spatial_triangulation.h"
-#include "mesh/triangle_list.h"
 #include "shell/compose.h"
 
 #include <algorithm>
@@ -20,7 +19,9 @@ std::string FormatReal(double real) {
 }
 
 std::string FormatPoint(double x, double y) {
-    return "(" + FormatReal(x) + ", " + FormatReal(y) + ")";
+    std::string text = "(";
+    text.append(FormatReal(x)).append(", ").append(FormatReal(y)).append(")");
+    return text;
 }
 
 // The bits of a non-negative float order as its value: sorting the keys
@@ -87,22 +88,26 @@ std::string DescribeSharedPosition(const DataNodes& nodes, const std::vector<flo
 }
 
 // The one triangulation call: the spatial order, fast at millions of nodes.
-std::int32_t Triangulate(std::vector<float>& x, std::vector<float>& y,
-                         std::vector<std::int32_t>& adjNode, std::vector<std::int32_t>& adjNext,
-                         std::vector<std::int32_t>& adjLast, Triangulation& mesh) {
+// Fills table with the triangle rows; returns the status.
+std::int32_t Triangulate(const std::vector<float>& x, const std::vector<float>& y,
+                         std::int32_t& triangleCount, std::vector<TriangleRow>& table) {
     const auto n = static_cast<std::int32_t>(x.size());
-    adjNode.resize(AdjacencySlots(n));
-    adjNext.resize(AdjacencySlots(n));
-    adjLast.resize(n);
-    std::vector<std::uint64_t> order(n);
+    std::vector<std::int32_t> adjNode(AdjacencySlots(n)), adjNext(AdjacencySlots(n)), adjLast(n);
+    std::vector<std::uint64_t> order(n), sortBuffer(n);
     std::vector<float> orderedX(n), orderedY(n);
-    mesh = {{adjNode.data(), AdjacencySlots(n)}, {adjNext.data(), AdjacencySlots(n)},
-            {adjLast.data(), n}, 0};
+    std::vector<std::int32_t> rowOfNode(n);
+    table.resize(TriangleRows(n));
+    Triangulation mesh{{adjNode.data(), AdjacencySlots(n)}, {adjNext.data(), AdjacencySlots(n)},
+                       {adjLast.data(), n}, 0};
+    const SpatialScratch scratch{{order.data(), n},
+                                 {sortBuffer.data(), n},
+                                 {orderedX.data(), n},
+                                 {orderedY.data(), n},
+                                 {rowOfNode.data(), n}};
     float swapTolerance = 0;
     std::int32_t status = 0;
-    TriangulateNodesInSpatialOrder(n, {x.data(), n}, {y.data(), n},
-                                   {{order.data(), n}, {orderedX.data(), n}, {orderedY.data(), n}},
-                                   mesh, swapTolerance, status);
+    TriangulateNodesInSpatialOrder(n, {x.data(), n}, {y.data(), n}, scratch, mesh, swapTolerance,
+                                   triangleCount, {table.data(), TriangleRows(n)}, status);
     return status;
 }
 
@@ -134,27 +139,20 @@ std::string BuildDataMesh(DataNodes& nodes, bool mergeDuplicates, DataMesh& mesh
     if (static_cast<std::int64_t>(x.size()) > kMaxDataNodes)
         return "more than " + std::to_string(kMaxDataNodes) + " nodes";
 
-    std::vector<std::int32_t> adjNode, adjNext, adjLast;
-    Triangulation adjacency{};
-    const std::int32_t status = Triangulate(x, y, adjNode, adjNext, adjLast, adjacency);
+    std::int32_t triangleCount = 0;
+    std::vector<TriangleRow> table;
+    const std::int32_t status = Triangulate(x, y, triangleCount, table);
     if (status > 0) return DescribeSharedPosition(nodes, x, y, static_cast<std::size_t>(status - 1));
     if (status != 0) return std::string(kTriangulationErrorText) + ": all nodes lie on one line";
     nodes.x = {};
     nodes.y = {};
 
-    const auto n = static_cast<std::int32_t>(x.size());
-    std::vector<TriangleRow> table(TriangleRows(n));
-    std::vector<std::int32_t> firstRow(n);
-    std::int32_t triangleCount = 0, listStatus = 0;
-    ListTriangles(n, adjacency, triangleCount, {table.data(), TriangleRows(n)},
-                  {firstRow.data(), n}, listStatus);
-    adjNode = adjNext = adjLast = firstRow = {};
-    if (listStatus != 0) return std::string(kTriangulationErrorText);
     mesh.triangles.resize(triangleCount);
     for (std::int32_t t = 0; t < triangleCount; ++t)
         mesh.triangles[t] = {{table[t][1], table[t][2], table[t][3]}};
     table = {};
 
+    const auto n = static_cast<std::int32_t>(x.size());
     mesh.vertices.resize(n);
     mesh.valueMin = mesh.valueMax = nodes.value[0];
     for (std::int32_t k = 0; k < n; ++k) {

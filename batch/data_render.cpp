@@ -4,6 +4,7 @@
 #include "batch/progress_line.h"
 #include "common/words.h"
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/object_threads.h"
 #include "render/isoclines.h"
 #include "shell/client_area.h"
 #include "shell/compose.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
@@ -75,26 +75,16 @@ struct StripWork {
     std::vector<float> deviceY{};
     StripBuckets triangles{};
     StripBuckets nodes{};
-    // The surface DCs of one bitmap are made and deleted one at a time.
-    std::mutex dcMutex{};
+    // Strip s is drawn through dcs[s], clipped to it by its meta region; the
+    // DCs are the main thread's, handed over to whichever thread draws the strip.
+    std::vector<HDC> dcs{};
     std::atomic<int> nextStrip{0};
 };
 
 void DrawStrip(StripWork& work, int strip) {
     const DataMesh& mesh = work.mesh;
     const DataPicture& picture = work.picture;
-    HDC dc;
-    {
-        const std::lock_guard lock(work.dcMutex);
-        dc = CreateSurfaceDC(work.bitmap);
-    }
-    if (work.strips > 1) {
-        const int top = strip * work.stripRows;
-        HRGN rows = CreateRectRgn(0, top, picture.width, top + work.stripRows);
-        SelectClipRgn(dc, rows);
-        DeleteObject(rows);
-        SetMetaRgn(dc);
-    }
+    const HDC dc = work.dcs[strip];
     const auto bucket = [](const StripBuckets& b, int s) {
         return std::span(b.items.data() + b.start[s], b.start[s + 1] - b.start[s]);
     };
@@ -140,15 +130,35 @@ void DrawStrip(StripWork& work, int strip) {
             DrawMeshOutline(dc, {work.deviceX.data(), nodeCount}, {work.deviceY.data(), nodeCount},
                             stripTriangles, triangleCount, light);
     }
-    const std::lock_guard lock(work.dcMutex);
-    DeleteDC(dc);
 }
 
-void RunStrips(StripWork& work) {
+// Draws strips until none is left. With handedOver, the strips' DCs are no
+// thread's: each is taken over for its strip's drawing and handed back.
+void RunStrips(StripWork& work, bool handedOver) {
     for (int s; (s = work.nextStrip.fetch_add(1)) < work.strips;) {
+        if (handedOver) TakeOverGdiObject(work.dcs[s]);
         DrawStrip(work, s);
+        if (handedOver) HandOverGdiObject(work.dcs[s]);
         AdvanceProgress();
     }
+}
+
+// One DC on bitmap per strip, with the strip as its meta region when there
+// are several; null when one cannot be made.
+bool MakeStripDCs(StripWork& work) {
+    for (int s = 0; s < work.strips; ++s) {
+        const HDC dc = CreateSurfaceDC(work.bitmap);
+        if (dc == nullptr) return false;
+        work.dcs.push_back(dc);
+        if (work.strips == 1) break;
+        const int top = s * work.stripRows;
+        const HRGN rows = CreateRectRgn(0, top, work.picture.width, top + work.stripRows);
+        if (rows == nullptr) return false;
+        SelectClipRgn(dc, rows);
+        DeleteObject(rows);
+        SetMetaRgn(dc);
+    }
+    return true;
 }
 
 } // namespace
@@ -213,9 +223,22 @@ HBITMAP DrawDataPicture(const DataMesh& mesh, const DataPicture& picture) {
     deviceRow = {};
 
     SetProgressStage("drawing", strips);
-    std::vector<std::thread> helpers;
-    for (int k = 1; k < std::min(picture.threads, strips); ++k) helpers.emplace_back(RunStrips, std::ref(work));
-    RunStrips(work);
-    for (std::thread& helper : helpers) helper.join();
+    const bool made = MakeStripDCs(work);
+    if (made) {
+        const int helperCount = std::min(picture.threads, strips) - 1;
+        if (helperCount > 0)
+            for (HDC dc : work.dcs) HandOverGdiObject(dc);
+        std::vector<std::thread> helpers;
+        for (int k = 0; k < helperCount; ++k) helpers.emplace_back(RunStrips, std::ref(work), true);
+        RunStrips(work, helperCount > 0);
+        for (std::thread& helper : helpers) helper.join();
+        if (helperCount > 0)
+            for (HDC dc : work.dcs) TakeOverGdiObject(dc);
+    }
+    for (HDC dc : work.dcs) DeleteDC(dc);
+    if (!made) {
+        DeleteObject(bitmap);
+        return nullptr;
+    }
     return bitmap;
 }

@@ -45,15 +45,15 @@ const std::vector<std::pair<int, int>>& Points(int n) {
 struct Store {
     explicit Store(int n)
         : n(n), adjNode(AdjacencySlots(n)), adjNext(AdjacencySlots(n)), adjLast(n), order(n),
-          orderedX(n), orderedY(n), firstRow(n), table(TriangleRows(n)) {
+          sortBuffer(n), orderedX(n), orderedY(n), rowOfNode(n), table(TriangleRows(n)) {
         for (const auto& [px, py] : Points(n)) x.push_back(px), y.push_back(py);
     }
     int n;
     std::vector<float> x, y;
     std::vector<std::int32_t> adjNode, adjNext, adjLast;
-    std::vector<std::uint64_t> order;
+    std::vector<std::uint64_t> order, sortBuffer;
     std::vector<float> orderedX, orderedY;
-    std::vector<std::int32_t> firstRow;
+    std::vector<std::int32_t> rowOfNode;
     std::vector<TriangleRow> table;
 };
 
@@ -93,18 +93,19 @@ BENCHMARK(BM_DalvenorTriangulateAndList)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
-// The spatial order and the list with its row index, for large sets.
+// The spatial order, which writes the table as well.
 void BM_DalvenorSpatialTriangulateAndList(benchmark::State& state) {
     RunTriangulateAndList(state, [](Store& s, Triangulation& mesh, std::int32_t& triangles) {
         float swapTolerance = 0;
         std::int32_t status = 0;
-        const SpatialScratch scratch{
-            {s.order.data(), s.n}, {s.orderedX.data(), s.n}, {s.orderedY.data(), s.n}};
+        const SpatialScratch scratch{{s.order.data(), s.n},
+                                     {s.sortBuffer.data(), s.n},
+                                     {s.orderedX.data(), s.n},
+                                     {s.orderedY.data(), s.n},
+                                     {s.rowOfNode.data(), s.n}};
         TriangulateNodesInSpatialOrder(s.n, {s.x.data(), s.n}, {s.y.data(), s.n}, scratch, mesh,
-                                       swapTolerance, status);
-        if (status == 0)
-            ListTriangles(s.n, mesh, triangles, {s.table.data(), TriangleRows(s.n)},
-                          {s.firstRow.data(), s.n}, status);
+                                       swapTolerance, triangles,
+                                       {s.table.data(), TriangleRows(s.n)}, status);
         return status;
     });
 }

@@ -1,5 +1,5 @@
-// Both triangulation entries and the triangle list, with and without the row
-// index, on up to 30 nodes decoded four ways (a small grid full of repeats,
+// Both triangulation entries and the triangle list, the spatial entry's own
+// table among them, on up to 30 nodes decoded four ways (a small grid full of repeats,
 // free 12-bit positions, shuffled lattices, collinear runs): the status is
 // the one the node set calls for in each entry's order, and the structure,
 // the table and the Delaunay property pass the independent checks of the
@@ -88,8 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(status == ExpectStatusInSpatialOrder(points),
             "TriangulateNodesInSpatialOrder's status");
     if (status != 0) return 0;
-    const std::int32_t n = spatial.nodeCount;
-    RequireTriangulation(spatial, points, n);
-    Require(ListsAlikeWithRowIndex(spatial, n), "ListTriangles with the row index");
+    Require(IsValidTriangulation(spatial.nodeCount, spatial.X(), spatial.Y(), spatial.mesh),
+            "structure");
+    Require(IsTheListOfTheStructure(spatial), "TriangulateNodesInSpatialOrder's table");
+    RequireTriangulation(spatial, points, spatial.nodeCount);
     return 0;
 }

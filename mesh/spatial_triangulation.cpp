@@ -1,64 +1,179 @@
-// SortNodesAlongHilbertCurve and TriangulateNodesInSpatialOrder.
+// SortNodesForInsertion and TriangulateNodesInSpatialOrder.
 #include "mesh/spatial_triangulation.h"
 
 #include "mesh/delaunay.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
 #include <utility>
 
 namespace {
 
-constexpr std::uint32_t kGridSide = 1u << 16;
+constexpr std::uint32_t kGridSide = 1u << 14;
 
-// Marks an order entry whose adjLast entry has reached its node's index.
-constexpr std::uint64_t kMoved = std::uint64_t{1} << 63;
+// The first round holds at least this many nodes on average.
+constexpr std::int32_t kFirstRound = 64;
+constexpr std::uint32_t kMaxRounds = 16;
 
-// The place of grid cell (x, y) on the Hilbert curve through the whole grid:
-// each level picks the quadrant and turns the rest of the cell into that
-// quadrant's orientation.
-std::uint32_t HilbertPlace(std::uint32_t x, std::uint32_t y) {
-    std::uint32_t place = 0;
-    for (std::uint32_t s = kGridSide / 2; s > 0; s /= 2) {
-        const std::uint32_t rx = (x & s) != 0, ry = (y & s) != 0;
-        place += s * s * ((3 * rx) ^ ry);
-        if (ry == 0) {
-            if (rx == 1) x = kGridSide - 1 - x, y = kGridSide - 1 - y;
-            std::swap(x, y);
+// One level of the Hilbert curve: by the orientation of the cell so far
+// (bit 0: mirrored, bit 1: transposed) and the quadrant (x bit, y bit), the
+// quadrant's place (bits 0-1) and the orientation inside it (bits 2-3). The
+// lower quadrants turn: the right one is mirrored, both are transposed.
+constexpr std::array<std::uint8_t, 16> kHilbertSteps = [] {
+    std::array<std::uint8_t, 16> steps{};
+    for (std::uint32_t orientation = 0; orientation < 4; ++orientation) {
+        for (std::uint32_t quadrant = 0; quadrant < 4; ++quadrant) {
+            const std::uint32_t bx = quadrant >> 1, by = quadrant & 1;
+            const std::uint32_t mirrored = orientation & 1, transposed = orientation >> 1;
+            const std::uint32_t rx = (transposed ? by : bx) ^ mirrored;
+            const std::uint32_t ry = (transposed ? bx : by) ^ mirrored;
+            const std::uint32_t inside = ry == 0 ? orientation ^ (rx | 2) : orientation;
+            steps[orientation * 4 + quadrant] =
+                static_cast<std::uint8_t>(((3 * rx) ^ ry) | inside << 2);
         }
+    }
+    return steps;
+}();
+
+// The place of grid cell (x, y) on the Hilbert curve through the whole grid,
+// a level at a time from the top.
+std::uint32_t HilbertPlace(std::uint32_t x, std::uint32_t y) {
+    std::uint32_t place = 0, orientation = 0;
+    for (int level = std::countr_zero(kGridSide) - 1; level >= 0; --level) {
+        const std::uint32_t quadrant = (x >> level & 1) << 1 | (y >> level & 1);
+        const std::uint32_t step = kHilbertSteps[orientation * 4 + quadrant];
+        place = place << 2 | (step & 3);
+        orientation = step >> 2;
     }
     return place;
 }
 
 // Renames the nodes of the structure built under places in the order back to
-// their own indices: every entry, then adjLast, permuted in place along its
-// cycles. The places on the curve are no longer needed: the order's top bit
-// then marks the places done.
-void RenameToNodeIndices(std::int32_t nodeCount, ArrayView<std::uint64_t> order,
-                         Triangulation& mesh) {
+// their own indices: every entry, then adjLast, through spare (nodeCount
+// entries), where the moves go out independently of each other.
+void RenameToNodeIndices(std::int32_t nodeCount, ArrayView<const std::uint64_t> order,
+                         ArrayView<std::int32_t> spare, Triangulation& mesh) {
     for (std::int32_t s = 1; s < mesh.adjFree; ++s) {
         const std::int32_t e = mesh.adjNode[s], node = NodeOfOrderEntry(order[std::abs(e)]);
         mesh.adjNode[s] = e < 0 ? -node : node;
     }
     for (std::int32_t place = 1; place <= nodeCount; ++place)
-        order[place] = static_cast<std::uint32_t>(NodeOfOrderEntry(order[place]));
-    for (std::int32_t start = 1; start <= nodeCount; ++start) {
-        if (order[start] & kMoved) continue;
-        // adjLast[place] moves to adjLast[node of place]; the entry there moves on.
-        std::int32_t place = start, carried = mesh.adjLast[start];
+        spare[NodeOfOrderEntry(order[place])] = mesh.adjLast[place];
+    for (std::int32_t k = 1; k <= nodeCount; ++k) mesh.adjLast[k] = spare[k];
+}
+
+// Sorts entries 1..count by their upper 32 bits, keeping the order of equal
+// ones: four passes over a byte each, from the lowest, between order and
+// buffer, so the result ends in order.
+void SortByUpperHalf(std::int32_t count, ArrayView<std::uint64_t> order,
+                     ArrayView<std::uint64_t> buffer) {
+    std::uint64_t* from = order.Data();
+    std::uint64_t* to = buffer.Data();
+    for (int shift = 32; shift < 64; shift += 8) {
+        std::int32_t start[257] = {};
+        for (std::int32_t i = 0; i < count; ++i) ++start[(from[i] >> shift & 0xff) + 1];
+        for (int b = 1; b <= 256; ++b) start[b] += start[b - 1];
+        for (std::int32_t i = 0; i < count; ++i) to[start[from[i] >> shift & 0xff]++] = from[i];
+        std::swap(from, to);
+    }
+}
+
+// A node's round: from a hash of its index, the last round takes three
+// quarters of the nodes, the one before three quarters of the rest, and so
+// on; the first round takes what is left.
+std::uint32_t RoundOfNode(std::int32_t k, std::uint32_t rounds) {
+    std::uint32_t h = static_cast<std::uint32_t>(k) * 0x9e3779b1u;
+    h ^= h >> 15, h *= 0x85ebca77u, h ^= h >> 13, h *= 0xc2b2ae3du, h ^= h >> 16;
+    // Pairs of trailing zero bits: each pair 1 in 4 nodes.
+    const std::uint32_t zeroPairs = static_cast<std::uint32_t>(std::countr_zero(h)) / 2;
+    return rounds - 1 - std::min(zeroPairs, rounds - 1);
+}
+
+// The structure under places, with the nodes' names.
+struct PlacedMesh {
+    const Triangulation& mesh;
+    ArrayView<std::uint64_t> order;
+
+    std::int32_t Node(std::int32_t place) const { return NodeOfOrderEntry(order[place]); }
+    // Set by ListTrianglesUnderPlaces in the order entries' top half, which
+    // the sort no longer needs.
+    std::int32_t FirstRow(std::int32_t place) const {
+        return static_cast<std::int32_t>(order[place] >> 32);
+    }
+    // The rows of a, which start at the slots of a's list whose entry and
+    // the next one name nodes of higher index than a's (a negative entry
+    // marks the pair that spans the outside), from the first slot up to the
+    // one of entry until; all of them for until = 0.
+    std::int32_t CountRows(std::int32_t a, std::int32_t until) const {
+        const std::int32_t self = Node(a), last = mesh.adjLast[a];
+        std::int32_t s = mesh.adjNext[last], e = mesh.adjNode[s], rows = 0;
+        bool above = Node(std::abs(e)) > self;
+        while (e != until) {
+            const std::int32_t next = mesh.adjNext[s], f = mesh.adjNode[next];
+            const bool nextAbove = Node(std::abs(f)) > self;
+            rows += e > 0 && above && nextAbove;
+            if (s == last) break;
+            s = next, e = f, above = nextAbove;
+        }
+        return rows;
+    }
+    // The row of the triangle beyond the side (p, q) of a triangle, 0 on the
+    // hull: rotated to the corner c0 of smallest index, it is c0's row from
+    // the slot of the next corner c1, and c0's rows follow its list.
+    std::int32_t RowBeyond(std::int32_t p, std::int32_t q) const {
+        const std::int32_t slot = FindNeighbourSlot(mesh.adjLast[p], q, mesh.adjNode, mesh.adjNext);
+        if (mesh.adjNode[slot] == -q) return 0;
+        const std::int32_t r = std::abs(mesh.adjNode[mesh.adjNext[slot]]);
+        std::int32_t c0 = p, c1 = q;
+        if (Node(q) < Node(c0)) c0 = q, c1 = r;
+        if (Node(r) < Node(c0)) c0 = r, c1 = p;
+        return FirstRow(c0) + CountRows(c0, c1);
+    }
+};
+
+// Writes the rows that ListTriangles writes for the structure under the
+// nodes' own indices, node after node in the order, where the lists read lie
+// close together in memory: first each node's row count (in rowOfNode), then
+// by index each node's first row, then the rows, each with its three
+// neighbour rows.
+void ListTrianglesUnderPlaces(std::int32_t nodeCount, const PlacedMesh& placed,
+                              ArrayView<std::int32_t> rowOfNode, std::int32_t& triangleCount,
+                              ArrayView<TriangleRow> table) {
+    for (std::int32_t a = 1; a <= nodeCount; ++a)
+        rowOfNode[placed.Node(a)] = placed.CountRows(a, 0);
+    std::int32_t next = 1;
+    for (std::int32_t k = 1; k <= nodeCount; ++k) next += std::exchange(rowOfNode[k], next);
+    triangleCount = next - 1;
+    for (std::int32_t a = 1; a <= nodeCount; ++a) {
+        const std::int32_t node = placed.Node(a);
+        placed.order[a] = std::uint64_t{static_cast<std::uint32_t>(rowOfNode[node])} << 32 |
+                          static_cast<std::uint32_t>(node);
+    }
+    const Triangulation& mesh = placed.mesh;
+    for (std::int32_t a = 1; a <= nodeCount; ++a) {
+        const std::int32_t self = placed.Node(a), last = mesh.adjLast[a];
+        std::int32_t t = placed.FirstRow(a);
+        std::int32_t s = last;
         do {
-            order[place] |= kMoved;
-            const std::int32_t node = NodeOfOrderEntry(order[place]);
-            std::swap(carried, mesh.adjLast[node]);
-            place = node;
-        } while (place != start);
+            s = mesh.adjNext[s];
+            const std::int32_t b = mesh.adjNode[s], c = std::abs(mesh.adjNode[mesh.adjNext[s]]);
+            if (b < 0 || placed.Node(b) < self || placed.Node(c) < self) continue;
+            TriangleRow& row = table[t++];
+            row[1] = self, row[2] = placed.Node(b), row[3] = placed.Node(c);
+            row[4] = placed.RowBeyond(c, b);
+            row[5] = placed.RowBeyond(a, c);
+            row[6] = placed.RowBeyond(b, a);
+        } while (s != last);
     }
 }
 
 } // namespace
 
-void SortNodesAlongHilbertCurve(std::int32_t nodeCount, ArrayView<const float> nodeX,
-                                ArrayView<const float> nodeY, ArrayView<std::uint64_t> order) {
+void SortNodesForInsertion(std::int32_t nodeCount, ArrayView<const float> nodeX,
+                           ArrayView<const float> nodeY, ArrayView<std::uint64_t> order,
+                           ArrayView<std::uint64_t> buffer) {
     if (nodeCount < 1) return;
     float minX = nodeX[1], maxX = minX, minY = nodeY[1], maxY = minY;
     for (std::int32_t k = 2; k <= nodeCount; ++k) {
@@ -72,35 +187,48 @@ void SortNodesAlongHilbertCurve(std::int32_t nodeCount, ArrayView<const float> n
     const auto cell = [scale](float v, float low) {
         return static_cast<std::uint32_t>((static_cast<double>(v) - low) * scale);
     };
+    std::uint32_t rounds = 1;
+    for (std::int64_t first = nodeCount / 4; first >= kFirstRound && rounds < kMaxRounds;
+         first /= 4)
+        ++rounds;
     for (std::int32_t k = 1; k <= nodeCount; ++k) {
-        const std::uint64_t place = HilbertPlace(cell(nodeX[k], minX), cell(nodeY[k], minY));
-        order[k] = place << 32 | static_cast<std::uint32_t>(k);
+        const std::uint32_t round = RoundOfNode(k, rounds);
+        std::uint64_t place = HilbertPlace(cell(nodeX[k], minX), cell(nodeY[k], minY));
+        // Odd rounds run the curve backwards, from where the round before ended.
+        if (round % 2 != 0) place = kGridSide * kGridSide - 1 - place;
+        order[k] = (std::uint64_t{round} << 28 | place) << 32 | static_cast<std::uint32_t>(k);
     }
-    std::sort(order.Data(), order.Data() + nodeCount);
+    SortByUpperHalf(nodeCount, order, buffer);
 }
 
 void TriangulateNodesInSpatialOrder(std::int32_t nodeCount, ArrayView<const float> nodeX,
                                     ArrayView<const float> nodeY, SpatialScratch scratch,
                                     Triangulation& mesh, float& swapTolerance,
+                                    std::int32_t& triangleCount, ArrayView<TriangleRow> table,
                                     std::int32_t& status) {
+    triangleCount = 0;
     if (nodeCount < 3) {
         status = -1;
         return;
     }
-    SortNodesAlongHilbertCurve(nodeCount, nodeX, nodeY, scratch.order);
+    SortNodesForInsertion(nodeCount, nodeX, nodeY, scratch.order, scratch.sortBuffer);
     for (std::int32_t place = 1; place <= nodeCount; ++place) {
         const std::int32_t node = NodeOfOrderEntry(scratch.order[place]);
         scratch.orderedX[place] = nodeX[node];
         scratch.orderedY[place] = nodeY[node];
     }
-    // Under places, index order is the curve's order. TriangulateNodes sets
+    // Under places, index order is the insertion order. TriangulateNodes sets
     // adjFree when it builds the first triangle.
     const std::int32_t callerAdjFree = mesh.adjFree;
     mesh.adjFree = 0;
     TriangulateNodes(nodeCount, scratch.orderedX, scratch.orderedY, mesh, swapTolerance, status);
     if (status > 0) status = NodeOfOrderEntry(scratch.order[status]);
-    if (mesh.adjFree == 0)
+    if (mesh.adjFree == 0) {
         mesh.adjFree = callerAdjFree;
-    else
-        RenameToNodeIndices(nodeCount, scratch.order, mesh);
+        return;
+    }
+    if (status == 0)
+        ListTrianglesUnderPlaces(nodeCount, {mesh, scratch.order}, scratch.rowOfNode, triangleCount,
+                                 table);
+    RenameToNodeIndices(nodeCount, scratch.order, scratch.rowOfNode, mesh);
 }

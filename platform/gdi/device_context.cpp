@@ -18,7 +18,6 @@ HDC__* CreateDCRecord(HBITMAP__* bitmap) {
     dc->pen = GetDefaultPen();
     dc->brush = GetDefaultBrush();
     dc->polyFillMode = ALTERNATE;
-    UpdateDrawableRect(*dc);
     CountSelection(bitmap->header, 1);
     return dc;
 }
@@ -41,7 +40,6 @@ HDC WINAPI CreateCompatibleDC(HDC dc) {
 }
 
 // Any number of surface DCs may share a window's bitmap, but not with a memory DC.
-// The DCs of one bitmap are made and deleted by one thread at a time.
 HDC CreateSurfaceDC(HBITMAP surface) {
     HBITMAP__* bitmap = FindBitmap(surface);
     if (!bitmap || bitmap->header.stock || bitmap->header.selections > bitmap->surfaceDCs)
@@ -82,7 +80,6 @@ HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ object) {
         if (bitmap == dc->bitmap) return bitmap;
         if (dc->boundToSurface || (!header->stock && header->selections > 0)) return nullptr;
         HBITMAP__* previous = Reselect(dc->bitmap, bitmap);
-        UpdateDrawableRect(*dc);
         TabulateClipRows(*dc);
         return previous;
     }

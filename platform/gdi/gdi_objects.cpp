@@ -1,68 +1,31 @@
 // The table of live GDI handles, the stock objects, and the deletion of objects.
 #include "platform/gdi/gdi_objects.h"
 
+#include "platform/gdi/handle_set.h"
 #include "platform/gdi/object_counts.h"
+#include "platform/gdi/object_threads.h"
 #include "platform/kernel/refused_call.h"
 
-#include <deque>
 #include <mutex>
-#include <unordered_set>
 
 namespace {
 
-// The live handles, one shard per thread that has created objects. A thread
-// finds its own objects under its own shard's lock, which other threads take
-// only to look for an object they did not create, so threads that draw with
-// objects of their own never wait for each other. A shard has cache lines of
-// its own, which no other thread's lock writes to.
-struct alignas(64) ObjectShard {
+// A handle is live for one thread, the one that made it or took it over:
+// each thread looks its handles up in a table of its own, without a lock.
+HandleSet& GetLiveObjects() {
+    thread_local HandleSet live{};
+    return live;
+}
+
+// Handles that a thread has handed over and no thread has taken yet.
+struct HandedOver {
     std::mutex mutex;
-    std::unordered_set<const void*> live;
+    HandleSet handles{};
 };
 
-// Shards live as long as the process: an object outlives the thread that made it.
-struct ShardTable {
-    std::mutex mutex; // guards the growth of shards, which iterating must not meet
-    std::deque<ObjectShard> shards;
-};
-
-ShardTable& GetShardTable() {
-    static ShardTable table;
-    return table;
-}
-
-ObjectShard& GetOwnShard() {
-    thread_local ObjectShard* own = [] {
-        ShardTable& table = GetShardTable();
-        const std::lock_guard lock(table.mutex);
-        return &table.shards.emplace_back();
-    }();
-    return *own;
-}
-
-// Applies visit to the shard that holds handle (own shard first) under that
-// shard's lock; false when no shard holds it.
-template <typename Visit>
-bool VisitHoldingShard(const void* handle, Visit&& visit) {
-    ObjectShard& own = GetOwnShard();
-    {
-        const std::lock_guard lock(own.mutex);
-        if (own.live.contains(handle)) {
-            visit(own);
-            return true;
-        }
-    }
-    ShardTable& table = GetShardTable();
-    const std::lock_guard tableLock(table.mutex);
-    for (ObjectShard& shard : table.shards) {
-        if (&shard == &own) continue;
-        const std::lock_guard lock(shard.mutex);
-        if (shard.live.contains(handle)) {
-            visit(shard);
-            return true;
-        }
-    }
-    return false;
+HandedOver& GetHandedOver() {
+    static HandedOver handedOver;
+    return handedOver;
 }
 
 int GdiObjectCounts::*CountOf(GdiKind kind) {
@@ -115,7 +78,7 @@ Record* FindOfKind(const void* handle, GdiKind kind) {
 
 GdiObject* FindGdiObject(const void* handle) {
     if (!handle) return nullptr;
-    if (!IsStock(handle) && !VisitHoldingShard(handle, [](ObjectShard&) {})) return nullptr;
+    if (!ContainsHandle(GetLiveObjects(), handle) && !IsStock(handle)) return nullptr;
     return static_cast<GdiObject*>(const_cast<void*>(handle));
 }
 
@@ -137,16 +100,36 @@ HRGN__* FindRegion(HRGN region) {
 
 void RegisterGdiObject(GdiObject& header, GdiKind kind) {
     header = {kind, false, 0};
-    ObjectShard& own = GetOwnShard();
-    {
-        const std::lock_guard lock(own.mutex);
-        own.live.insert(&header);
-    }
+    InsertHandle(GetLiveObjects(), &header);
     CountGdiObjectCreation(CountOf(kind));
 }
 
+BOOL HandOverGdiObject(HGDIOBJ handle) {
+    GdiObject* object = FindGdiObject(handle);
+    if (!object || object->stock) return FALSE;
+    EraseHandle(GetLiveObjects(), object);
+    CountGdiObjectDeletion(CountOf(object->kind));
+    HandedOver& handedOver = GetHandedOver();
+    const std::lock_guard lock(handedOver.mutex);
+    InsertHandle(handedOver.handles, object);
+    return TRUE;
+}
+
+BOOL TakeOverGdiObject(HGDIOBJ handle) {
+    HandedOver& handedOver = GetHandedOver();
+    {
+        const std::lock_guard lock(handedOver.mutex);
+        if (!handle || !ContainsHandle(handedOver.handles, handle)) return FALSE;
+        EraseHandle(handedOver.handles, handle);
+    }
+    auto* object = static_cast<GdiObject*>(handle);
+    InsertHandle(GetLiveObjects(), object);
+    CountGdiObjectArrival(CountOf(object->kind));
+    return TRUE;
+}
+
 void DestroyGdiObject(GdiObject* object) {
-    VisitHoldingShard(object, [object](ObjectShard& shard) { shard.live.erase(object); });
+    EraseHandle(GetLiveObjects(), object);
     CountGdiObjectDeletion(CountOf(object->kind));
     switch (object->kind) {
     case GdiKind::dc:

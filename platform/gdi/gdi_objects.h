@@ -58,12 +58,13 @@ struct HDC__ {
     HBRUSH__* brush;
     // A surface DC keeps the window's bitmap for good.
     bool boundToSurface;
-    // The rectangle that no drawing leaves: the bitmap's, narrowed to the
-    // meta region when the DC has one (always a rectangle here).
-    RECT drawable;
+    // The meta region, a rectangle here, when metaClipped.
     bool metaClipped;
     RECT meta;
-    // The DC's own copy of the selected clip region.
+    // Whether a clip region is selected (regionSelected), and what drawing is
+    // clipped to (clipped): the DC's own copy of the selected region within
+    // the meta region, or the meta region alone.
+    bool regionSelected;
     bool clipped;
     Region clip;
     // The clip band of the last span: an operation's rows come in order, so
@@ -85,10 +86,6 @@ constexpr std::uint32_t PixelFromColour(COLORREF colour) {
 constexpr COLORREF ColourFromPixel(std::uint32_t pixel) {
     return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
 }
-
-// Threads: the table and the stock objects serve any number of threads at
-// once; any other object is used by one thread at a time, which need not be
-// the one that created it.
 
 // The header of a live object (stock or created), or null for any other value.
 GdiObject* FindGdiObject(const void* handle);

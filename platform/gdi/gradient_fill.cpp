@@ -155,31 +155,52 @@ Lanes32 HighHalves(Lanes64 a, Lanes64 b) {
                                    5, 7);
 }
 
-// Four pixels at a time in two pairs of 64-bit lanes per component; the last
-// one to three pixels are the low lanes of one more group of four.
-void PaintFixedRun(const FixedGradient& fixed, std::uint32_t* pixels, int y, int left, int right) {
-    std::uint64_t dx = static_cast<std::uint64_t>(left) - fixed.refX;
-    std::uint64_t dy = static_cast<std::uint64_t>(y) - fixed.refY;
-    Lanes64 first[3], second[3];
-    for (int k = 0; k < 3; ++k) {
-        first[k] = fixed.atRef[k] + fixed.perX[k] * dx + fixed.perY[k] * dy + fixed.pairOffset[k];
-        second[k] = first[k] + fixed.twoSteps[k];
+// The four pixels from x on row y, packed.
+struct PixelGroup {
+    Lanes64 first[3];
+    Lanes64 second[3];
+
+    PixelGroup(const FixedGradient& fixed, int x, int y) {
+        const std::uint64_t dx = static_cast<std::uint64_t>(x) - fixed.refX;
+        const std::uint64_t dy = static_cast<std::uint64_t>(y) - fixed.refY;
+        for (int k = 0; k < 3; ++k) {
+            first[k] =
+                fixed.atRef[k] + fixed.perX[k] * dx + fixed.perY[k] * dy + fixed.pairOffset[k];
+            second[k] = first[k] + fixed.twoSteps[k];
+        }
     }
-    auto pack = [&] {
+
+    Lanes32 Pack() const {
         return PackComponents(HighHalves(first[0], second[0]), HighHalves(first[1], second[1]),
                               HighHalves(first[2], second[2]));
-    };
-    int x = left;
-    for (; x + 4 <= right; x += 4) {
-        Lanes32 packed = pack();
-        std::memcpy(pixels + x, &packed, sizeof packed);
+    }
+
+    void Advance(const FixedGradient& fixed) {
         for (int k = 0; k < 3; ++k) {
             first[k] += fixed.fourSteps[k];
             second[k] += fixed.fourSteps[k];
         }
     }
-    if (x == right) return;
-    Lanes32 packed = pack();
+};
+
+// Four pixels at a time in two pairs of 64-bit lanes per component. A run of
+// four or more ends with the group of its last four pixels, which may overlap
+// the group before with the same values, so that no branch depends on the
+// length's remainder; a shorter run stores the low lanes of one group.
+void PaintFixedRun(const FixedGradient& fixed, std::uint32_t* pixels, int y, int left, int right) {
+    if (right - left >= 4) {
+        PixelGroup group(fixed, left, y);
+        for (int x = left; x + 4 < right; x += 4) {
+            const Lanes32 packed = group.Pack();
+            std::memcpy(pixels + x, &packed, sizeof packed);
+            group.Advance(fixed);
+        }
+        const Lanes32 last = PixelGroup(fixed, right - 4, y).Pack();
+        std::memcpy(pixels + right - 4, &last, sizeof last);
+        return;
+    }
+    Lanes32 packed = PixelGroup(fixed, left, y).Pack();
+    int x = left;
     if ((right - x) & 2) {
         std::memcpy(pixels + x, &packed, 2 * sizeof(std::uint32_t));
         packed = __builtin_shufflevector(packed, packed, 2, 3, 2, 3);

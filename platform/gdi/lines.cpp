@@ -69,7 +69,7 @@ void DrawPenLine(HDC__& dc, POINT from, POINT to) {
     }
     // Pixels on one row are gathered into a run, painted when the row changes.
     std::int64_t runY = 0, runLeft = 0, runRight = 0;
-    WalkLine(from.x, dx > 0 ? 1 : -1, from.y, dy, n, dc.drawable.left, dc.drawable.right,
+    WalkLine(from.x, dx > 0 ? 1 : -1, from.y, dy, n, 0, dc.bitmap->width,
              [&](std::int64_t x, std::int64_t y) {
                  if (y == runY && (x == runRight || x + 1 == runLeft)) {
                      runLeft = std::min(runLeft, x);

@@ -4,17 +4,8 @@
 
 #include "platform/gdi/polygon_scan.h"
 
-void UpdateDrawableRect(HDC__& dc) {
-    dc.drawable = {0, 0, dc.bitmap->width, dc.bitmap->height};
-    if (!dc.metaClipped) return;
-    dc.drawable.left = std::max(dc.drawable.left, dc.meta.left);
-    dc.drawable.top = std::max(dc.drawable.top, dc.meta.top);
-    dc.drawable.right = std::max(dc.drawable.left, std::min(dc.drawable.right, dc.meta.right));
-    dc.drawable.bottom = std::max(dc.drawable.top, std::min(dc.drawable.bottom, dc.meta.bottom));
-}
-
 RowRange ClipRows(const HDC__& dc) {
-    RowRange rows{dc.drawable.top, dc.drawable.bottom};
+    RowRange rows{0, dc.bitmap->height};
     if (dc.clipped && !dc.clip.outline.empty()) {
         if (dc.clip.outlineType == NULLREGION || dc.clipRows.empty()) return {0, 0};
         return {dc.clipRowsFirst, dc.clipRowsFirst + static_cast<std::int64_t>(dc.clipRows.size())};
@@ -28,7 +19,7 @@ RowRange ClipRows(const HDC__& dc) {
 }
 
 bool FindDrawableBox(const HDC__& dc, PixelBox& box) {
-    box = {dc.drawable.left, dc.drawable.top, dc.drawable.right, dc.drawable.bottom};
+    box = {0, 0, dc.bitmap->width, dc.bitmap->height};
     if (!dc.clipped) return true;
     const Region& clip = dc.clip;
     if (!clip.outline.empty() || clip.bands.size() != 1 || clip.spans.size() != 1) return false;
@@ -43,8 +34,12 @@ void TabulateClipRows(HDC__& dc) {
     dc.clipRows.clear();
     if (!dc.clipped || dc.clip.outline.empty()) return;
     const Region& clip = dc.clip;
-    const std::int64_t first = std::max<std::int64_t>(clip.outlineRows.first, dc.drawable.top);
-    const std::int64_t end = std::min<std::int64_t>(clip.outlineRows.end, dc.drawable.bottom);
+    std::int64_t first = std::max<std::int64_t>(clip.outlineRows.first, 0);
+    std::int64_t end = std::min<std::int64_t>(clip.outlineRows.end, dc.bitmap->height);
+    if (dc.metaClipped) {
+        first = std::max<std::int64_t>(first, dc.meta.top);
+        end = std::min<std::int64_t>(end, dc.meta.bottom);
+    }
     dc.clipRowsFirst = first;
     if (first >= end) return;
     const POINT* points = clip.outline.data();
@@ -55,4 +50,9 @@ void TabulateClipRows(HDC__& dc) {
         CrossMonotoneRow(sides, points, count, y, left, right);
         dc.clipRows.push_back({static_cast<int>(left), static_cast<int>(right)});
     }
+    if (dc.metaClipped)
+        for (RegionSpan& row : dc.clipRows) {
+            row.left = std::max(row.left, dc.meta.left);
+            row.right = std::min(row.right, dc.meta.right);
+        }
 }

@@ -7,11 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-// Sets the DC's drawable rectangle from its bitmap and meta region; called
-// whenever either changes.
-void UpdateDrawableRect(HDC__& dc);
-
-// Rows [first, end) that a DC can touch: the drawable ones, narrowed to the clip region's extent.
+// Rows [first, end) that a DC can touch: the bitmap's, narrowed to the clip region's extent.
 struct RowRange {
     std::int64_t first;
     std::int64_t end;
@@ -28,25 +24,26 @@ struct PixelBox {
 };
 
 // The box of the pixels that the DC can draw when they fill one rectangle: no
-// clip region, or one of a single band and span, within the drawable rectangle. False for
+// clip region, or one of a single band and span, within the bitmap. False for
 // any other clip region.
 bool FindDrawableBox(const HDC__& dc, PixelBox& box);
 
 // Fills the DC's table of clip rows when its clip region is an outline: each
-// row is one step of either side here, and one look-up wherever it is drawn.
+// row is one step of either side here, and one look-up wherever it is drawn;
+// the rows and spans lie within the meta region when the DC has one.
 // Called whenever the clip region or the bitmap changes.
 void TabulateClipRows(HDC__& dc);
 
 // Calls paint(y, x0, x1) for each piece of [x0, x1) on row y that lies inside
-// the drawable rectangle and the clip region, left to right. Forced inline: the callers
+// the bitmap and the clip region, left to right. Forced inline: the callers
 // call it per row or per pixel, where a call costs more than the clipping.
 template <typename PaintRun>
 [[gnu::always_inline]] inline void ClipSpan(HDC__& dc, std::int64_t y, std::int64_t x0,
                                             std::int64_t x1, PaintRun&& paint) {
-    const RECT& drawable = dc.drawable;
-    if (y < drawable.top || y >= drawable.bottom) return;
-    x0 = std::max<std::int64_t>(x0, drawable.left);
-    x1 = std::min<std::int64_t>(x1, drawable.right);
+    const HBITMAP__& bitmap = *dc.bitmap;
+    if (y < 0 || y >= bitmap.height) return;
+    x0 = std::max<std::int64_t>(x0, 0);
+    x1 = std::min<std::int64_t>(x1, bitmap.width);
     if (x0 >= x1) return;
     if (!dc.clipped) {
         paint(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));

@@ -3,6 +3,7 @@
 // reaches the dialog procedure as command IDOK, Esc and close requests as
 // IDCANCEL; the dialog never closes by itself.
 #include "platform/kernel/refused_call.h"
+#include "platform/user/frame_hints.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window_registry.h"
 
@@ -93,6 +94,7 @@ QWidget* CreateDialogWidget(WindowRecord& w, QWidget* ownerWidget, const CREATES
     // The template's position is of the frame, its size of the client area.
     widget->setFixedSize(create.cx, create.cy);
     widget->move(create.x, create.y);
+    SetFrameHints(widget, layout.style);
     w.control = std::make_shared<DialogState>();
     return widget;
 }

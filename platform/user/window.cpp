@@ -1,6 +1,7 @@
 // Creating, showing and destroying windows, and the default window procedure.
 #include "platform/user/ansi_text.h"
 #include "platform/user/cursors_and_icons.h"
+#include "platform/user/frame_hints.h"
 #include "platform/user/window_registry.h"
 #include "platform/user/window_widgets.h"
 
@@ -42,6 +43,7 @@ QWidget* CreateFrame(WindowRecord& w, QWidget* owner, const CREATESTRUCTA& creat
     auto* frame = new FrameWidget(w.handle, owner);
     frame->setWindowFlags(FrameFlags(create.style));
     frame->setWindowTitle(TextFromAnsi(create.lpszName));
+    SetFrameHints(frame, create.style);
     if (w.windowClass->icon != nullptr) {
         frame->setWindowIcon(QApplication::style()->standardIcon(w.windowClass->icon->pixmap));
     }

@@ -5,10 +5,74 @@
 // top-level window is its client area plus, with a menu, one line of menu bar.
 #include "platform/user/window_registry.h"
 
+#include <QEvent>
 #include <QMenuBar>
 #include <QWidget>
 
 #include <algorithm>
+
+namespace {
+
+const QString kOuterPlacementName = QStringLiteral("outerPlacement");
+
+// The outer rectangle that MoveWindow gave a top-level window. The frame is
+// known only once the window manager has framed the window (without one,
+// frame and client are the same), so the rectangle is applied again each
+// time the frame's margins change: the client takes the rest of the size and
+// the frame's top-left corner goes to the given place.
+class OuterPlacement : public QObject {
+  public:
+    explicit OuterPlacement(QWidget* window) : QObject(window), window_(window) {
+        setObjectName(kOuterPlacementName);
+        window->installEventFilter(this);
+    }
+    void Place(QRect outer) {
+        outer_ = outer;
+        Apply();
+    }
+
+  protected:
+    // The manager's frame shows without an event of the widget's own: its
+    // margins are first seen at the paint that follows, which must not move
+    // the window under it, so the new place is applied once that paint is done.
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
+             type == QEvent::Paint) &&
+            !pending_ && Margins() != applied_) {
+            pending_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { Apply(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+  private:
+    QMargins Margins() const {
+        const QRect frame = window_->frameGeometry(), client = window_->geometry();
+        return {client.left() - frame.left(), client.top() - frame.top(),
+                frame.right() - client.right(), frame.bottom() - client.bottom()};
+    }
+    void Apply() {
+        pending_ = false;
+        window_->winId();
+        applied_ = Margins();
+        const QSize client(std::max(0, outer_.width() - applied_.left() - applied_.right()),
+                           std::max(0, outer_.height() - applied_.top() - applied_.bottom()));
+        if (window_->minimumSize() == window_->maximumSize()) {
+            window_->setFixedSize(client);
+        } else {
+            window_->resize(client);
+        }
+        window_->move(outer_.topLeft());
+    }
+    QWidget* window_;
+    QRect outer_;
+    QMargins applied_;
+    bool pending_ = false;
+};
+
+} // namespace
 
 BOOL WINAPI GetClientRect(HWND window, RECT* rect) {
     WindowRecord* w = FindWindowRecord(window);
@@ -52,21 +116,13 @@ BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL re
     WindowRecord* w = FindWindowRecord(window);
     if (w == nullptr || w->widget == nullptr) return FALSE;
     QWidget* widget = w->widget;
-    if (!widget->isWindow()) {
-        widget->setGeometry(x, y, std::max(0, width), std::max(0, height));
+    if (widget->isWindow()) {
+        auto* placement =
+            widget->findChild<OuterPlacement*>(kOuterPlacementName, Qt::FindDirectChildrenOnly);
+        if (placement == nullptr) placement = new OuterPlacement(widget);
+        placement->Place(QRect(x, y, std::max(0, width), std::max(0, height)));
     } else {
-        // The frame is known once the window manager has framed the window;
-        // without one, frame and client are the same.
-        widget->winId();
-        const QSize frame = widget->frameGeometry().size() - widget->size();
-        const QSize client(std::max(0, width - frame.width()),
-                           std::max(0, height - frame.height()));
-        if (widget->minimumSize() == widget->maximumSize()) {
-            widget->setFixedSize(client);
-        } else {
-            widget->resize(client);
-        }
-        widget->move(x, y);
+        widget->setGeometry(x, y, std::max(0, width), std::max(0, height));
     }
     if (repaint) InvalidateRect(window, nullptr, TRUE);
     return TRUE;

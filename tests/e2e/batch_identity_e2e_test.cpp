@@ -54,27 +54,16 @@ TEST(BatchIdentityEndToEnd, TheWindowShowsWhatTheBatchRendererWrites) {
     const std::string& display = TestXServer().display;
     RunningProgram program{StartProgram(DALVENOR_PROGRAM_PATH, display)};
     ASSERT_GT(program.process.pid, 0);
-    std::optional<unsigned long> window = WaitForWindow(display, kMainWindowTitle, 20000);
-    ASSERT_TRUE(window);
-    std::optional<WindowGeometry> g = GetWindowGeometry(display, *window);
-    ASSERT_TRUE(g);
-
-    // The first paint has come once the client's top row is black; the
-    // status bar is the strip below the last black row.
-    QImage start;
-    std::optional<std::pair<int, int>> origin;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            start = Screenshot(display, OutputPath("identity-start.png"));
-            origin = start.isNull() ? std::nullopt : FindClientOrigin(start, *g);
-            return origin.has_value();
-        },
-        20000, 100));
-    const int left = origin->first, top = origin->second;
-    const int clientWidth = g->x + g->width - left, clientHeight = g->y + g->height - top;
+    const std::optional<MainWindow> main = WaitForMainWindow(display, "identity-start.png");
+    ASSERT_TRUE(main);
+    const WindowGeometry& g = main->geometry;
+    const QImage& start = main->firstPaint;
+    const int left = main->clientLeft, top = main->clientTop;
+    const int clientWidth = g.x + g.width - left, clientHeight = g.y + g.height - top;
     EXPECT_EQ(clientWidth, kBatchDefaultWidth) << "the batch renderer's default client size";
     EXPECT_EQ(clientHeight, kBatchDefaultHeight) << "the batch renderer's default client size";
-    int statusTop = g->y + g->height;
+    // The status bar is the strip below the last black row.
+    int statusTop = g.y + g.height;
     while (statusTop > top && (start.pixel(left + 200, statusTop - 1) & 0xFFFFFF) != 0) --statusTop;
     const int visibleHeight = statusTop - top;
     ASSERT_GT(visibleHeight, clientHeight / 2);
@@ -84,15 +73,13 @@ TEST(BatchIdentityEndToEnd, TheWindowShowsWhatTheBatchRendererWrites) {
         nodes << node.x << " " << node.y << " " << node.value << "\n";
         RightClick(display, left + node.x, top + node.y);
         ASSERT_TRUE(WaitForWindow(display, kValueDialogTitle, 20000)) << "no dialog at " << node.x;
-        TypeText(display, node.value);
-        PressKey(display, "Return");
-        ASSERT_TRUE(WaitUntil([&] { return !WindowShown(display, kValueDialogTitle); }, 20000))
+        ASSERT_TRUE(AnswerValueDialog(display, node.value))
             << "the value " << node.value << " was not accepted";
     }
     nodes.close();
-    ClickMenuCommand(display, *g, top);
+    ClickMenuCommand(display, g, top);
     // Away from every node, so that no balloon covers the picture.
-    MoveMouse(display, g->x + g->width + 200, g->y + g->height + 200);
+    MoveMouse(display, g.x + g.width + 200, g.y + g.height + 200);
 
     const std::string png = OutputPath("identity-batch.png");
     std::filesystem::remove(png);
@@ -117,7 +104,7 @@ TEST(BatchIdentityEndToEnd, TheWindowShowsWhatTheBatchRendererWrites) {
         20000, 200);
     EXPECT_TRUE(same) << differences;
 
-    ASSERT_TRUE(RequestClose(display, *window));
+    ASSERT_TRUE(RequestClose(display, main->id));
     EXPECT_EQ(WaitForExit(program.process, 20000), std::optional<int>(0));
 }
 

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 extern char** environ;
@@ -88,6 +89,39 @@ void StopXvfb(XServer& server) {
     kill(server.pid, SIGTERM);
     waitpid(server.pid, nullptr, 0);
     server.pid = -1;
+}
+
+namespace {
+
+bool WindowManagerOwnsScreen(const std::string& display) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (x == nullptr) return false;
+    const bool owned = XGetSelectionOwner(x, XInternAtom(x, "WM_S0", False)) != None;
+    XCloseDisplay(x);
+    return owned && !WindowProperty(display, 0, "_NET_SUPPORTING_WM_CHECK").empty();
+}
+
+} // namespace
+
+pid_t StartWindowManager(const std::string& path, const std::string& display,
+                         const std::string& logPath) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t manager = Spawn({path}, {{"DISPLAY", display}}, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    if (manager > 0 && !WaitUntil([&] { return WindowManagerOwnsScreen(display); }, 20000))
+        StopWindowManager(manager);
+    return manager;
+}
+
+void StopWindowManager(pid_t& manager) {
+    if (manager <= 0) return;
+    kill(manager, SIGTERM);
+    waitpid(manager, nullptr, 0);
+    manager = -1;
 }
 
 Program StartProgram(const std::string& path, const std::string& display) {
@@ -210,6 +244,26 @@ std::optional<std::pair<int, int>> FindClientOrigin(const QImage& screen,
     return std::nullopt;
 }
 
+std::optional<MainWindow> WaitForMainWindow(const std::string& display,
+                                            const std::string& shotName) {
+    const std::optional<unsigned long> id = WaitForWindow(display, kMainWindowTitle, 20000);
+    const std::optional<WindowGeometry> g =
+        id ? GetWindowGeometry(display, *id) : std::optional<WindowGeometry>();
+    if (!g) return std::nullopt;
+    MainWindow window{*id, *g, 0, 0, {}};
+    // The first paint has come once the client's top row is black.
+    const bool painted = WaitUntil(
+        [&] {
+            window.firstPaint = Screenshot(display, OutputPath(shotName));
+            const std::optional<std::pair<int, int>> origin =
+                window.firstPaint.isNull() ? std::nullopt : FindClientOrigin(window.firstPaint, *g);
+            if (origin) std::tie(window.clientLeft, window.clientTop) = *origin;
+            return origin.has_value();
+        },
+        20000, 100);
+    return painted ? std::optional<MainWindow>(window) : std::nullopt;
+}
+
 void MoveMouse(const std::string& display, int x, int y) {
     RunTool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}, display);
 }
@@ -232,8 +286,50 @@ void PressKey(const std::string& display, const std::string& key) {
     RunTool({"xdotool", "key", key}, display);
 }
 
+bool AnswerValueDialog(const std::string& display, const std::string& value) {
+    TypeText(display, value);
+    PressKey(display, "Return");
+    return WaitUntil([&] { return !WindowShown(display, kValueDialogTitle); }, 20000);
+}
+
 void ClickMenuCommand(const std::string& display, const WindowGeometry& window, int clientTop) {
     Click(display, window.x + 40, (window.y + clientTop) / 2, 1);
+}
+
+std::vector<unsigned long> WindowProperty(const std::string& display, unsigned long window,
+                                          const std::string& name) {
+    std::vector<unsigned long> items;
+    Display* x = XOpenDisplay(display.c_str());
+    if (x == nullptr) return items;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Window target = window != 0 ? window : DefaultRootWindow(x);
+    if (XGetWindowProperty(x, target, XInternAtom(x, name.c_str(), False), 0, 1024, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+        format == 32) {
+        // Xlib hands 32-bit items over as longs.
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        items.assign(longs, longs + count);
+    }
+    if (data != nullptr) XFree(data);
+    XCloseDisplay(x);
+    return items;
+}
+
+std::vector<std::string> AtomNames(const std::string& display,
+                                   const std::vector<unsigned long>& atoms) {
+    std::vector<std::string> names;
+    Display* x = XOpenDisplay(display.c_str());
+    if (x == nullptr) return names;
+    for (unsigned long atom : atoms) {
+        char* name = XGetAtomName(x, atom);
+        names.emplace_back(name != nullptr ? name : "");
+        if (name != nullptr) XFree(name);
+    }
+    XCloseDisplay(x);
+    return names;
 }
 
 bool RequestClose(const std::string& display, unsigned long window) {

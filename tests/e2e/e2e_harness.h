@@ -1,7 +1,8 @@
 // Driving the real program under Xvfb: the X server, the program's process,
-// real input through xdotool, window facts through xwininfo, screenshots
-// through ImageMagick's import. No window manager runs, so window and frame
-// coincide and screen coordinates are root coordinates.
+// real input through xdotool, window facts through xwininfo and Xlib,
+// screenshots through ImageMagick's import. Without a window manager window
+// and frame coincide; a window manager may be started on the server too.
+// Screen coordinates are root coordinates.
 #pragma once
 
 #include <QImage>
@@ -25,6 +26,13 @@ struct XServer {
 // -displayfd picks a free display; -noreset keeps it across client exits.
 std::optional<XServer> StartXvfb(int width = 1024, int height = 768);
 void StopXvfb(XServer& server);
+
+// Starts the window manager on the display, its output written to the file
+// at logPath, and waits until it owns the screen (the WM_S0 selection and
+// the root window's _NET_SUPPORTING_WM_CHECK); -1 when it does not.
+pid_t StartWindowManager(const std::string& path, const std::string& display,
+                         const std::string& logPath);
+void StopWindowManager(pid_t& manager);
 
 struct Program {
     pid_t pid = -1;
@@ -77,13 +85,36 @@ std::optional<WindowGeometry> GetWindowGeometry(const std::string& display, unsi
 std::optional<std::pair<int, int>> FindClientOrigin(const QImage& screen,
                                                     const WindowGeometry& window);
 
+// The program's main window once it has first painted.
+struct MainWindow {
+    unsigned long id;
+    WindowGeometry geometry;
+    int clientLeft, clientTop; // the client area's top-left pixel on the screen
+    QImage firstPaint;         // the screen at that time
+};
+// Waits for the main window and its first paint; nullopt when either does
+// not come in time. The screenshots are saved as shotName.
+std::optional<MainWindow> WaitForMainWindow(const std::string& display,
+                                            const std::string& shotName);
+
 void MoveMouse(const std::string& display, int x, int y);
 void Click(const std::string& display, int x, int y, int button);
 void RightClick(const std::string& display, int x, int y);
 void TypeText(const std::string& display, const std::string& text);
 void PressKey(const std::string& display, const std::string& key);
+// Types the value into the open value dialog and presses Enter; whether the
+// dialog then closes.
+bool AnswerValueDialog(const std::string& display, const std::string& value);
 // Clicks the one command on the menu bar, which starts at the window's left.
 void ClickMenuCommand(const std::string& display, const WindowGeometry& window, int clientTop);
+
+// A window property of 32-bit items (CARDINAL, ATOM, ...) as numbers; empty
+// when the window has no such property.
+std::vector<unsigned long> WindowProperty(const std::string& display, unsigned long window,
+                                          const std::string& name);
+// The names of atoms.
+std::vector<std::string> AtomNames(const std::string& display,
+                                   const std::vector<unsigned long>& atoms);
 
 // A close request as a window manager sends it (WM_DELETE_WINDOW).
 bool RequestClose(const std::string& display, unsigned long window);

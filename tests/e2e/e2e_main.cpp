@@ -1,6 +1,7 @@
-// Main of the end-to-end tests: one Xvfb for the run, a Qt client of it so
-// that tests can render text exactly as the program does on that server, and
-// the executable's own output folder.
+// Main of the end-to-end tests: one Xvfb for the run (and on it the window
+// manager that the executable names, if any), a Qt client of it so that
+// tests can render text exactly as the program does on that server, and the
+// executable's own output folder.
 #include "tests/e2e/e2e_harness.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     server = *started;
+#ifdef DALVENOR_E2E_WINDOW_MANAGER
+    pid_t manager = StartWindowManager(DALVENOR_E2E_WINDOW_MANAGER, server.display,
+                                       OutputPath("window-manager.log"));
+    if (manager <= 0) {
+        std::fprintf(stderr, "e2e: %s did not take the screen\n", DALVENOR_E2E_WINDOW_MANAGER);
+        StopXvfb(server);
+        return 1;
+    }
+#endif
     setenv("DISPLAY", server.display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     int result;
@@ -41,6 +51,9 @@ int main(int argc, char** argv) {
         QGuiApplication application(argc, argv);
         result = RUN_ALL_TESTS();
     }
+#ifdef DALVENOR_E2E_WINDOW_MANAGER
+    StopWindowManager(manager);
+#endif
     StopXvfb(server);
     return result;
 }

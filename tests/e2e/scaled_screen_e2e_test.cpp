@@ -29,24 +29,14 @@ TEST(ScaledScreenEndToEnd, AClickBelongsToTheLogicalPixelThatHoldsIt) {
                                {{"DISPLAY", display}, {"QT_SCALE_FACTOR", std::to_string(scale)}},
                                OutputPath("scaled-errors.txt"))};
         ASSERT_GT(program.process.pid, 0);
-        std::optional<unsigned long> window = WaitForWindow(display, kMainWindowTitle, 20000);
-        ASSERT_TRUE(window);
-        std::optional<WindowGeometry> g = GetWindowGeometry(display, *window);
-        ASSERT_TRUE(g);
-        std::optional<std::pair<int, int>> origin;
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                const QImage shot = Screenshot(display, OutputPath("scaled-start.png"));
-                origin = shot.isNull() ? std::nullopt : FindClientOrigin(shot, *g);
-                return origin.has_value();
-            },
-            20000, 100));
+        const std::optional<MainWindow> main = WaitForMainWindow(display, "scaled-start.png");
+        ASSERT_TRUE(main);
         for (const Click& c : clicks) {
             const auto physical = [&](int logical) {
                 const int first = static_cast<int>(std::ceil(logical * scale));
                 return c.lastPixel ? static_cast<int>(std::ceil((logical + 1) * scale)) - 1 : first;
             };
-            ASSERT_GT(physical(c.y), origin->second) << "inside the client area";
+            ASSERT_GT(physical(c.y), main->clientTop) << "inside the client area";
             RightClick(display, physical(c.x), physical(c.y));
             std::optional<unsigned long> dialog = WaitForWindow(display, kValueDialogTitle, 20000);
             ASSERT_TRUE(dialog) << "no dialog for the click at " << c.x << ", " << c.y;
@@ -54,11 +44,9 @@ TEST(ScaledScreenEndToEnd, AClickBelongsToTheLogicalPixelThatHoldsIt) {
             ASSERT_TRUE(d);
             EXPECT_EQ(d->x, static_cast<int>(c.x * scale)) << "the node's logical x is " << c.x;
             EXPECT_EQ(d->y, static_cast<int>(c.y * scale)) << "the node's logical y is " << c.y;
-            TypeText(display, "1");
-            PressKey(display, "Return");
-            ASSERT_TRUE(WaitUntil([&] { return !WindowShown(display, kValueDialogTitle); }, 20000));
+            ASSERT_TRUE(AnswerValueDialog(display, "1"));
         }
-        ASSERT_TRUE(RequestClose(display, *window));
+        ASSERT_TRUE(RequestClose(display, main->id));
         EXPECT_EQ(WaitForExit(program.process, 20000), std::optional<int>(0));
     }
 }

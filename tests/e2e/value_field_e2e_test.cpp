@@ -19,19 +19,9 @@ TEST(ValueFieldEndToEnd, AFullFieldBeepsAtEachRefusedCharacterAndShowsAllItKeeps
     const std::string& display = TestXServer().display;
     RunningProgram program{StartProgram(DALVENOR_PROGRAM_PATH, display)};
     ASSERT_GT(program.process.pid, 0);
-    std::optional<unsigned long> window = WaitForWindow(display, kMainWindowTitle, 20000);
-    ASSERT_TRUE(window);
-    std::optional<WindowGeometry> g = GetWindowGeometry(display, *window);
-    ASSERT_TRUE(g);
-    std::optional<std::pair<int, int>> origin;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const QImage shot = Screenshot(display, OutputPath("field-start.png"));
-            origin = shot.isNull() ? std::nullopt : FindClientOrigin(shot, *g);
-            return origin.has_value();
-        },
-        20000, 100));
-    RightClick(display, origin->first + 100, origin->second + 100);
+    const std::optional<MainWindow> main = WaitForMainWindow(display, "field-start.png");
+    ASSERT_TRUE(main);
+    RightClick(display, main->clientLeft + 100, main->clientTop + 100);
     std::optional<unsigned long> dialog = WaitForWindow(display, kValueDialogTitle, 20000);
     ASSERT_TRUE(dialog);
     std::optional<WindowGeometry> d = GetWindowGeometry(display, *dialog);
@@ -71,7 +61,7 @@ TEST(ValueFieldEndToEnd, AFullFieldBeepsAtEachRefusedCharacterAndShowsAllItKeeps
     EXPECT_TRUE(WaitUntil([&] { return !WindowShown(display, kValueDialogTitle); }, 20000))
         << "what the field kept is a number";
     EXPECT_EQ(bells.Count(), rung) << "Enter rings no bell";
-    ASSERT_TRUE(RequestClose(display, *window));
+    ASSERT_TRUE(RequestClose(display, main->id));
     EXPECT_EQ(WaitForExit(program.process, 20000), std::optional<int>(0));
 }
 

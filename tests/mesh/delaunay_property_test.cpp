@@ -90,7 +90,7 @@ bool HasCocircularNeighbours(const Points& points, MeshStore& s) {
 
 // The same set through TriangulateNodesInSpatialOrder. Its status is the one
 // the set calls for in the curve's order, named by node index; on success the
-// same checks hold, the row index lists the same table, and where the
+// same checks hold, its table is ListTriangles' for its structure, and where the
 // Delaunay triangulation is unique (no zero-area triangle, no cocircular
 // neighbours) its triangles are those of TriangulateNodes.
 bool CheckSetInSpatialOrder(const Points& points, bool requirePositiveAreas) {
@@ -107,7 +107,7 @@ bool CheckSetInSpatialOrder(const Points& points, bool requirePositiveAreas) {
     };
     check(IsValidTriangulation(n, s.X(), s.Y(), s.mesh));
     if (!ok) return false;
-    check(ListsAlikeWithRowIndex(s, n));
+    check(IsTheListOfTheStructure(s));
     check(IsValidTriangleTable(n, s.mesh, s.Table(), s.triangleCount));
     std::int32_t flat = 0;
     check(IsDelaunay(points, s.Table(), s.triangleCount, &flat));

@@ -103,8 +103,8 @@ MeshStore::MeshStore(const std::vector<MeshPoint>& points)
     : nodeCount(static_cast<std::int32_t>(points.size())), nodeX(points.size()),
       nodeY(points.size()), adjNode(std::max(AdjacencySlots(nodeCount), 0)),
       adjNext(adjNode.size()), adjLast(points.size()), rows(std::max(TriangleRows(nodeCount), 0)),
-      order(points.size()), orderedX(points.size()), orderedY(points.size()),
-      firstRow(points.size()) {
+      order(points.size()), sortBuffer(points.size()), orderedX(points.size()),
+      orderedY(points.size()), rowOfNode(points.size()) {
     for (std::size_t i = 0; i < points.size(); ++i) {
         nodeX[i] = static_cast<float>(points[i].x);
         nodeY[i] = static_cast<float>(points[i].y);
@@ -119,11 +119,20 @@ std::int32_t MeshStore::Triangulate() {
     return status;
 }
 
+void MeshStore::SortForInsertion() {
+    SortNodesForInsertion(nodeCount, X(), Y(), {order.data(), nodeCount},
+                          {sortBuffer.data(), nodeCount});
+}
+
 std::int32_t MeshStore::TriangulateInSpatialOrder() {
     std::int32_t status = 0;
-    const SpatialScratch scratch{
-        {order.data(), nodeCount}, {orderedX.data(), nodeCount}, {orderedY.data(), nodeCount}};
-    TriangulateNodesInSpatialOrder(nodeCount, X(), Y(), scratch, mesh, swapTolerance, status);
+    const SpatialScratch scratch{{order.data(), nodeCount},
+                                 {sortBuffer.data(), nodeCount},
+                                 {orderedX.data(), nodeCount},
+                                 {orderedY.data(), nodeCount},
+                                 {rowOfNode.data(), nodeCount}};
+    TriangulateNodesInSpatialOrder(nodeCount, X(), Y(), scratch, mesh, swapTolerance, triangleCount,
+                                   Table(), status);
     return status;
 }
 
@@ -133,34 +142,28 @@ std::int32_t MeshStore::List(std::int32_t nodes) {
     return status;
 }
 
-std::int32_t MeshStore::ListWithRowIndex(std::int32_t nodes) {
-    std::int32_t status = 0;
-    ListTriangles(nodes, mesh, triangleCount, Table(), {firstRow.data(), nodeCount}, status);
-    return status;
-}
-
 std::int32_t ExpectStatusInSpatialOrder(const std::vector<MeshPoint>& points) {
-    const std::int32_t n = static_cast<std::int32_t>(points.size());
     MeshStore s(points);
-    SortNodesAlongHilbertCurve(n, s.X(), s.Y(), {s.order.data(), n});
+    s.SortForInsertion();
     std::vector<MeshPoint> along;
     for (const std::uint64_t entry : s.order) along.push_back(points[NodeOfOrderEntry(entry) - 1]);
     const std::int32_t status = ExpectTriangulation(along).status;
     return status > 0 ? NodeOfOrderEntry(s.order[status - 1]) : status;
 }
 
-testing::AssertionResult ListsAlikeWithRowIndex(MeshStore& s, std::int32_t nodes) {
-    const std::int32_t status = s.List(nodes), count = s.triangleCount;
-    const std::vector<TriangleRow> listed(s.rows);
-    const std::int32_t indexed = s.ListWithRowIndex(nodes);
-    if (indexed != status || s.triangleCount != count)
-        return testing::AssertionFailure()
-               << "status " << indexed << " and " << s.triangleCount << " rows with the index, "
-               << status << " and " << count << " without";
-    for (std::size_t t = 0; t < listed.size(); ++t)
+testing::AssertionResult IsTheListOfTheStructure(MeshStore& s) {
+    const std::int32_t count = s.triangleCount;
+    const std::vector<TriangleRow> written(s.rows);
+    const std::int32_t status = s.List(s.nodeCount);
+    if (status != 0 || s.triangleCount != count)
+        return testing::AssertionFailure() << count << " rows written, ListTriangles: status "
+                                           << status << ", " << s.triangleCount << " rows";
+    for (std::int32_t t = 1; t <= count; ++t)
         for (std::int32_t c = 1; c <= 6; ++c)
-            if (listed[t][c] != s.rows[t][c])
-                return testing::AssertionFailure() << "row " << t + 1 << " differs with the index";
+            if (written[t - 1][c] != s.rows[t - 1][c])
+                return testing::AssertionFailure()
+                       << "row " << t << " column " << c << ": " << written[t - 1][c]
+                       << ", ListTriangles " << s.rows[t - 1][c];
     return testing::AssertionSuccess();
 }
 

@@ -37,7 +37,7 @@ TriangulationOutcome ExpectTriangulation(const std::vector<MeshPoint>& points);
 
 // What TriangulateNodesInSpatialOrder must report: the status of
 // ExpectTriangulation for the points in the order of
-// SortNodesAlongHilbertCurve, a repeated node named by its own index.
+// SortNodesForInsertion, a repeated node named by its own index.
 std::int32_t ExpectStatusInSpatialOrder(const std::vector<MeshPoint>& points);
 
 // Arrays for the given points with exactly the capacities that N nodes
@@ -52,9 +52,9 @@ struct MeshStore {
     std::vector<float> nodeX, nodeY;
     std::vector<std::int32_t> adjNode, adjNext, adjLast;
     std::vector<TriangleRow> rows;
-    std::vector<std::uint64_t> order;
+    std::vector<std::uint64_t> order, sortBuffer;
     std::vector<float> orderedX, orderedY;
-    std::vector<std::int32_t> firstRow;
+    std::vector<std::int32_t> rowOfNode;
     Triangulation mesh;
     float swapTolerance = 0;
     std::int32_t triangleCount = 0;
@@ -64,12 +64,13 @@ struct MeshStore {
     ArrayView<TriangleRow> Table() { return {rows.data(), static_cast<int>(rows.size())}; }
     // TriangulateNodes over all points; returns the status.
     std::int32_t Triangulate();
-    // TriangulateNodesInSpatialOrder over all points; returns the status.
+    // SortNodesForInsertion over all points into order.
+    void SortForInsertion();
+    // TriangulateNodesInSpatialOrder over all points, table included;
+    // returns the status.
     std::int32_t TriangulateInSpatialOrder();
     // ListTriangles over the first nodes; returns the status.
     std::int32_t List(std::int32_t nodes);
-    // The same with the index of each node's first row.
-    std::int32_t ListWithRowIndex(std::int32_t nodes);
 };
 
 // The entries of node k's list from its first slot to its last, signed.
@@ -92,9 +93,9 @@ testing::AssertionResult IsValidTriangleTable(std::int32_t nodeCount, const Tria
                                               ArrayView<const TriangleRow> table,
                                               std::int32_t triangleCount);
 
-// ListTriangles with and without the row index writes the same status and
-// table for the first nodes; the table stays in s.
-testing::AssertionResult ListsAlikeWithRowIndex(MeshStore& s, std::int32_t nodes);
+// The table in s is the one ListTriangles writes for the structure of all
+// nodes in s, which then stays in s.
+testing::AssertionResult IsTheListOfTheStructure(MeshStore& s);
 
 // No node lies strictly inside the circumcircle of a listed triangle of
 // positive area (exact in-circle test). zeroAreaRows counts the others.

@@ -41,9 +41,22 @@ TEST(RoundHalfAway, HalvesGoAwayFromZero) {
     for (const auto& c : cases) EXPECT_EQ(RoundHalfAway(c.u), c.expected) << c.u;
 }
 
-// The same integers as the C library's round: the doubles next to the halves,
-// the ends of the 32-bit range, and a spread of random values.
-TEST(RoundHalfAway, AgreesWithTheLibraryRound) {
+namespace {
+
+// The nearest integer by the distances to the floor and the ceiling, both
+// exact here; not the C library's round, which the Windows runtime gets wrong
+// next to one half (0.49999999999999994 gives 1 there).
+double NearestHalfAway(double u) {
+    const double below = std::floor(u), above = std::ceil(u);
+    if (u - below != above - u) return u - below < above - u ? below : above;
+    return u < 0 ? below : above;
+}
+
+} // namespace
+
+// The doubles next to the halves, the ends of the 32-bit range, and a spread
+// of random values.
+TEST(RoundHalfAway, AgreesWithTheNearestInteger) {
     std::vector<double> values = {
         0.49999999999999994, -0.49999999999999994, 1.5,           -1.5,  2147483647.0,
         -2147483648.0,       2147483646.5,         -2147483647.5, 1e-300};
@@ -56,5 +69,5 @@ TEST(RoundHalfAway, AgreesWithTheLibraryRound) {
     std::uniform_real_distribution<double> spread(-2.1e9, 2.1e9), near(-64, 64);
     for (int k = 0; k < 100000; ++k) values.push_back(k % 2 ? spread(random) : near(random));
     for (double u : values)
-        ASSERT_EQ(RoundHalfAway(u), static_cast<std::int32_t>(std::round(u))) << u;
+        ASSERT_EQ(RoundHalfAway(u), static_cast<std::int32_t>(NearestHalfAway(u))) << u;
 }

@@ -3,6 +3,7 @@
 // restore, closing.
 #include "common/words.h"
 #include "platform/user/window_registry.h"
+#include "render/isoclines.h"
 #include "shell/compose.h"
 #include "shell/node_marks.h"
 #include "shell/win_main.h"
@@ -22,6 +23,7 @@
 #include <QWindow>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -161,6 +163,28 @@ TEST(MainWindow, CommandsOtherThanComposeDoNothing) {
         ASSERT_TRUE(PumpUntil([&] { return !FindWindowRecord(w)->invalid; }));
         EXPECT_EQ(BackBufferPixels(), before);
         EXPECT_TRUE(noBoxExpected.Seen().empty());
+    });
+}
+
+// The window routes the renderer's messages to boxes it owns; nothing goes to
+// standard error, where a process without windows finds them.
+TEST(MainWindow, TheRenderersCountCheckShowsItsBoxOverTheWindow) {
+    RunProgram([](HWND w) {
+        AppState& s = appState;
+        ScopedModalAnswer answer;
+        testing::internal::CaptureStderr();
+        DrawNewTechIsoclines(s.meshVertices, 2, s.meshTriangles, 0, s.isoLevels, s.levelCount,
+                             s.levelColours, s.backBuffer, w, s.viewRect, s.worldLeft, s.worldRight,
+                             s.worldBottom, s.worldTop, s.worldToDevice);
+        // Qt's offscreen platform may note things of its own there.
+        EXPECT_EQ(testing::internal::GetCapturedStderr().find("DrawNewTechIsoclines"),
+                  std::string::npos);
+        ASSERT_EQ(answer.Seen().size(), 1u);
+        EXPECT_EQ(answer.Seen()[0].title, "Error");
+        EXPECT_EQ(answer.Seen()[0].text,
+                  "Error in <<DrawNewTechIsoclines>> call - the number of input points is less "
+                  "than 3. Exit now...");
+        EXPECT_EQ(answer.Seen()[0].icon, QMessageBox::Critical);
     });
 }
 
