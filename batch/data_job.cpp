@@ -34,7 +34,8 @@ std::string RenderDataJob(std::string& text, const std::string& inputName, const
     if (std::string error = BuildDataMesh(nodes, job.mergeDuplicates, mesh, merged); !error.empty())
         return inputName + ": " + error;
     if (merged > 0)
-        std::fprintf(stderr, "dalvenor-render: %lld nodes merged into others at the same position\n",
+        std::fprintf(stderr,
+                     "dalvenor-render: %lld nodes merged into others at the same position\n",
                      static_cast<long long>(merged));
 
     DataPicture picture{job.width, job.height, {}, job.drawMarks, job.threads};
@@ -43,12 +44,12 @@ std::string RenderDataJob(std::string& text, const std::string& inputName, const
             ? FitWorldWindow(job.worldX0 - mesh.originX, job.worldY0 - mesh.originY,
                              job.worldX1 - mesh.originX, job.worldY1 - mesh.originY, job.width,
                              job.height, picture.view)
-            : FitWorldWindow(0, 0, mesh.extentX, mesh.extentY, job.width, job.height,
-                             picture.view);
+            : FitWorldWindow(0, 0, mesh.extentX, mesh.extentY, job.width, job.height, picture.view);
     const WorldWindow& w = picture.view.world;
     const WorldToDevice mapping = ComputeWorldToDevice(picture.view.viewRect, w);
     if (!fitted || !MapsNear(mapping, 0, 0) || !MapsNear(mapping, mesh.extentX, mesh.extentY))
-        return "the window is too small for single precision at the nodes' distance from it";
+        return "the window is beyond single precision: too small at the nodes' distance from "
+               "it, or too large";
 
     const HBITMAP bitmap = DrawDataPicture(mesh, picture);
     if (bitmap == nullptr)

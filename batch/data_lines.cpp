@@ -25,7 +25,8 @@ bool EndsField(char c) {
 
 // Splits line into at most kFields + 1 fields; an empty text, or why the
 // fields are not kFields numbers' worth.
-std::string SplitFields(std::string_view line, std::string_view (&fields)[kFields + 1], int& count) {
+std::string SplitFields(std::string_view line, std::string_view (&fields)[kFields + 1],
+                        int& count) {
     count = 0;
     std::size_t i = 0;
     const auto skipBlanks = [&] {
@@ -54,7 +55,8 @@ enum class RealStatus { kRead, kNotNumber, kNotFinite, kOutOfRange };
 RealStatus ReadReal(std::string_view field, double& real) {
     const char* first = field.data();
     const char* end = first + field.size();
-    if (first != end && *first == '+') ++first;
+    // from_chars takes a '-' but no '+'; one sign only.
+    if (end - first > 1 && *first == '+' && first[1] != '-') ++first;
     const auto [stop, error] = std::from_chars(first, end, real);
     if (stop != end || (error != std::errc() && error != std::errc::result_out_of_range))
         return RealStatus::kNotNumber;
@@ -107,7 +109,8 @@ std::string ReadDataLines(std::string_view text, DataNodes& nodes) {
     nodes = {};
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     // One count of the lines saves the vectors' regrowth at millions of nodes.
-    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     nodes.x.reserve(lines);
     nodes.y.reserve(lines);
     nodes.value.reserve(lines);

@@ -36,7 +36,7 @@ std::uint64_t PositionKey(float x, float y) {
 // Keeps the first node of every position, with the mean value of all its
 // nodes, in the nodes' order; returns how many nodes were merged away.
 std::int64_t MergeDuplicatePositions(std::vector<float>& x, std::vector<float>& y,
-                                      std::vector<float>& value, std::vector<std::int32_t>& line) {
+                                     std::vector<float>& value, std::vector<std::int32_t>& line) {
     struct Entry {
         std::uint64_t key;
         std::size_t node;
@@ -50,7 +50,8 @@ std::int64_t MergeDuplicatePositions(std::vector<float>& x, std::vector<float>& 
     std::int64_t merged = 0;
     for (std::size_t first = 0, end; first < entries.size(); first = end) {
         double sum = value[entries[first].node];
-        for (end = first + 1; end < entries.size() && entries[end].key == entries[first].key; ++end) {
+        for (end = first + 1; end < entries.size() && entries[end].key == entries[first].key;
+             ++end) {
             sum += value[entries[end].node];
             kept[entries[end].node] = false;
         }
@@ -97,8 +98,10 @@ std::int32_t Triangulate(const std::vector<float>& x, const std::vector<float>& 
     std::vector<float> orderedX(n), orderedY(n);
     std::vector<std::int32_t> rowOfNode(n);
     table.resize(TriangleRows(n));
-    Triangulation mesh{{adjNode.data(), AdjacencySlots(n)}, {adjNext.data(), AdjacencySlots(n)},
-                       {adjLast.data(), n}, 0};
+    Triangulation mesh{{adjNode.data(), AdjacencySlots(n)},
+                       {adjNext.data(), AdjacencySlots(n)},
+                       {adjLast.data(), n},
+                       0};
     const SpatialScratch scratch{{order.data(), n},
                                  {sortBuffer.data(), n},
                                  {orderedX.data(), n},
@@ -142,7 +145,8 @@ std::string BuildDataMesh(DataNodes& nodes, bool mergeDuplicates, DataMesh& mesh
     std::int32_t triangleCount = 0;
     std::vector<TriangleRow> table;
     const std::int32_t status = Triangulate(x, y, triangleCount, table);
-    if (status > 0) return DescribeSharedPosition(nodes, x, y, static_cast<std::size_t>(status - 1));
+    if (status > 0)
+        return DescribeSharedPosition(nodes, x, y, static_cast<std::size_t>(status - 1));
     if (status != 0) return std::string(kTriangulationErrorText) + ": all nodes lie on one line";
     nodes.x = {};
     nodes.y = {};

@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <span>
 #include <thread>
 #include <vector>
@@ -105,9 +108,8 @@ void DrawStrip(StripWork& work, int strip) {
         WorldToDevice mapping;
         const WorldWindow& w = picture.view.world;
         DrawNewTechIsoclines(vertices, nodeCount, stripTriangles, triangleCount, work.isoLevels,
-                             kLevelCapacity, work.levelColours, dc, nullptr,
-                             picture.view.viewRect, w.worldLeft, w.worldRight, w.worldBottom,
-                             w.worldTop, mapping);
+                             kLevelCapacity, work.levelColours, dc, nullptr, picture.view.viewRect,
+                             w.worldLeft, w.worldRight, w.worldBottom, w.worldTop, mapping);
     }
     if (picture.drawMarks) {
         std::vector<MeshVertex> marked;
@@ -166,14 +168,19 @@ bool MakeStripDCs(StripWork& work) {
 bool FitWorldWindow(double x0, double y0, double x1, double y1, int width, int height,
                     DataView& view) {
     const int margin = std::min(width, height) / 40;
-    const double scale = std::min((width - 2.0 * margin) / (x1 - x0),
-                                  (height - 2.0 * margin) / (y1 - y0));
+    const double scale =
+        std::min((width - 2.0 * margin) / (x1 - x0), (height - 2.0 * margin) / (y1 - y0));
     const double centreX = (x0 + x1) / 2, centreY = (y0 + y1) / 2;
     const double halfWidth = width / scale / 2, halfHeight = height / scale / 2;
     view.viewRect = {0, 0, width, height};
-    view.world = {static_cast<float>(centreX - halfWidth), static_cast<float>(centreX + halfWidth),
-                  static_cast<float>(centreY - halfHeight),
-                  static_cast<float>(centreY + halfHeight)};
+    const double bounds[4] = {centreX - halfWidth, centreX + halfWidth, centreY - halfHeight,
+                              centreY + halfHeight};
+    constexpr double kFloatMax = std::numeric_limits<float>::max();
+    if (!std::all_of(std::begin(bounds), std::end(bounds),
+                     [](double bound) { return std::fabs(bound) <= kFloatMax; }))
+        return false;
+    view.world = {static_cast<float>(bounds[0]), static_cast<float>(bounds[1]),
+                  static_cast<float>(bounds[2]), static_cast<float>(bounds[3])};
     return view.world.worldLeft < view.world.worldRight &&
            view.world.worldBottom < view.world.worldTop;
 }
@@ -189,8 +196,8 @@ HBITMAP DrawDataPicture(const DataMesh& mesh, const DataPicture& picture) {
     SpreadIsoLevels(mesh.valueMin, mesh.valueMax, kLevelCapacity, work.isoLevels);
     for (int k = 1; k <= kLevelCapacity; ++k) work.levelColours[k] = kLevelColours[k - 1];
     const WorldWindow& w = picture.view.world;
-    work.mapping = ComputeWorldToDevice(
-        picture.view.viewRect, {w.worldLeft, w.worldRight, w.worldBottom, w.worldTop});
+    work.mapping = ComputeWorldToDevice(picture.view.viewRect,
+                                        {w.worldLeft, w.worldRight, w.worldBottom, w.worldTop});
     // The node crosses map through the process-wide mapping, as the window's do.
     appState.worldToDevice = work.mapping;
 
@@ -205,15 +212,15 @@ HBITMAP DrawDataPicture(const DataMesh& mesh, const DataPicture& picture) {
         }
     }
     if (strips > 1)
-        work.triangles = BucketByStrip(
-            static_cast<std::int32_t>(mesh.triangles.size()), strips, work.stripRows,
-            [&](std::int32_t t, std::int64_t& top, std::int64_t& bottom) {
-                const auto& v = mesh.triangles[t - 1].vertex;
-                const auto [low, high] = std::minmax(
-                    {deviceRow[v[0] - 1], deviceRow[v[1] - 1], deviceRow[v[2] - 1]});
-                top = std::int64_t{low} - kTrianglePad;
-                bottom = std::int64_t{high} + kTrianglePad;
-            });
+        work.triangles =
+            BucketByStrip(static_cast<std::int32_t>(mesh.triangles.size()), strips, work.stripRows,
+                          [&](std::int32_t t, std::int64_t& top, std::int64_t& bottom) {
+                              const auto& v = mesh.triangles[t - 1].vertex;
+                              const auto [low, high] = std::minmax(
+                                  {deviceRow[v[0] - 1], deviceRow[v[1] - 1], deviceRow[v[2] - 1]});
+                              top = std::int64_t{low} - kTrianglePad;
+                              bottom = std::int64_t{high} + kTrianglePad;
+                          });
     if (strips > 1 && picture.drawMarks)
         work.nodes = BucketByStrip(nodeCount, strips, work.stripRows,
                                    [&](std::int32_t i, std::int64_t& top, std::int64_t& bottom) {

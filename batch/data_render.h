@@ -18,7 +18,7 @@ struct DataView {
 // (x0 < x1, y0 < y1, in the mesh's shifted units) centred, with equal scales
 // on both axes and a margin of min(width, height) / 40 pixels where the
 // box's longer side meets the picture's edge; y grows upward. False when
-// the window's float bounds coincide.
+// the window's bounds are beyond a float's range or their floats coincide.
 bool FitWorldWindow(double x0, double y0, double x1, double y1, int width, int height,
                     DataView& view);
 
