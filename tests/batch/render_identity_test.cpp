@@ -7,6 +7,8 @@
 //
 // To record a new table (only when pictures are meant to change):
 //   DALVENOR_RECORD_RENDER_HASHES=FILE render_identity_tests
+#include "tests/support/split_mix.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -27,20 +29,6 @@ namespace fs = std::filesystem;
 
 constexpr int kSetCount = 300;
 
-// splitmix64: the same numbers on every platform and library.
-struct Random {
-    std::uint64_t state;
-    std::uint64_t Next() {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-        return z ^ (z >> 31);
-    }
-    int Between(int low, int high) {
-        return low + static_cast<int>(Next() % static_cast<std::uint64_t>(high - low + 1));
-    }
-};
-
 struct NodeSet {
     int width;
     int height;
@@ -52,7 +40,7 @@ struct NodeSet {
 // show nothing drawn); values with one decimal, often repeated, so that
 // flat triangles and equal levels occur.
 NodeSet RandomNodeSet(int index) {
-    Random random{static_cast<std::uint64_t>(index) * 7919u};
+    SplitMix random{static_cast<std::uint64_t>(index) * 7919u};
     NodeSet set{random.Between(40, 400), random.Between(40, 381), ""};
     const int count = random.Between(3, 30);
     std::vector<std::pair<int, int>> places;

@@ -10,6 +10,7 @@
 //   DALVENOR_RECORD_DRAWING_HASHES=FILE gdi_tests --gtest_filter='DrawingIdentity.*'
 #include "platform/gdi/bitmap_pixels.h"
 #include "tests/gdi/gdi_testing.h"
+#include "tests/support/split_mix.h"
 
 #include <gtest/gtest.h>
 
@@ -27,19 +28,8 @@ constexpr int kWidth = 72;
 constexpr int kHeight = 56;
 constexpr int kStateCount = 4000;
 
-// splitmix64: the same numbers on every platform and library.
-struct Random {
-    std::uint64_t state;
-    std::uint64_t Next() {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-        return z ^ (z >> 31);
-    }
-    // In [low, high].
-    long long Between(long long low, long long high) {
-        return low + static_cast<long long>(Next() % static_cast<std::uint64_t>(high - low + 1));
-    }
+// The cases' numbers, with two more kinds drawn from them.
+struct Random : SplitMix {
     bool OneIn(int n) { return Next() % static_cast<std::uint64_t>(n) == 0; }
     COLORREF Colour() { return static_cast<COLORREF>(Next() & 0xFFFFFFu); }
 };
