@@ -34,8 +34,12 @@ void TabulateClipRows(HDC__& dc) {
     dc.clipRows.clear();
     if (!dc.clipped || dc.clip.outline.empty()) return;
     const Region& clip = dc.clip;
-    const std::int64_t first = std::max<std::int64_t>(clip.outlineRows.first, 0);
-    const std::int64_t end = std::min<std::int64_t>(clip.outlineRows.end, dc.bitmap->height);
+    std::int64_t first = std::max<std::int64_t>(clip.outlineRows.first, 0);
+    std::int64_t end = std::min<std::int64_t>(clip.outlineRows.end, dc.bitmap->height);
+    if (dc.metaClipped) {
+        first = std::max<std::int64_t>(first, dc.meta.top);
+        end = std::min<std::int64_t>(end, dc.meta.bottom);
+    }
     dc.clipRowsFirst = first;
     if (first >= end) return;
     const POINT* points = clip.outline.data();
@@ -46,4 +50,9 @@ void TabulateClipRows(HDC__& dc) {
                      [&](std::int64_t y, std::int64_t left, std::int64_t right) {
                          rows[y - first] = {static_cast<int>(left), static_cast<int>(right)};
                      });
+    if (dc.metaClipped)
+        for (RegionSpan& row : dc.clipRows) {
+            row.left = std::max(row.left, dc.meta.left);
+            row.right = std::min(row.right, dc.meta.right);
+        }
 }
