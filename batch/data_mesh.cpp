@@ -96,17 +96,15 @@ std::int32_t Triangulate(const std::vector<float>& x, const std::vector<float>& 
     std::vector<std::int32_t> adjNode(AdjacencySlots(n)), adjNext(AdjacencySlots(n)), adjLast(n);
     std::vector<std::uint64_t> order(n), sortBuffer(n);
     std::vector<float> orderedX(n), orderedY(n);
-    std::vector<std::int32_t> rowOfNode(n);
+    std::vector<std::int32_t> rowOfNode(n), rowOfSlot(AdjacencySlots(n));
     table.resize(TriangleRows(n));
     Triangulation mesh{{adjNode.data(), AdjacencySlots(n)},
                        {adjNext.data(), AdjacencySlots(n)},
                        {adjLast.data(), n},
                        0};
-    const SpatialScratch scratch{{order.data(), n},
-                                 {sortBuffer.data(), n},
-                                 {orderedX.data(), n},
-                                 {orderedY.data(), n},
-                                 {rowOfNode.data(), n}};
+    const SpatialScratch scratch{{order.data(), n},     {sortBuffer.data(), n},
+                                 {orderedX.data(), n},  {orderedY.data(), n},
+                                 {rowOfNode.data(), n}, {rowOfSlot.data(), AdjacencySlots(n)}};
     float swapTolerance = 0;
     std::int32_t status = 0;
     TriangulateNodesInSpatialOrder(n, {x.data(), n}, {y.data(), n}, scratch, mesh, swapTolerance,
