@@ -229,7 +229,8 @@ HBITMAP DrawDataPicture(const DataMesh& mesh, const DataPicture& picture) {
                                    });
     deviceRow = {};
 
-    SetProgressStage("drawing", strips);
+    // One strip has no steps worth counting.
+    SetProgressStage("drawing", strips > 1 ? strips : 0);
     const bool made = MakeStripDCs(work);
     if (made) {
         const int helperCount = std::min(picture.threads, strips) - 1;
