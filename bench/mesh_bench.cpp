@@ -45,7 +45,8 @@ const std::vector<std::pair<int, int>>& Points(int n) {
 struct Store {
     explicit Store(int n)
         : n(n), adjNode(AdjacencySlots(n)), adjNext(AdjacencySlots(n)), adjLast(n), order(n),
-          sortBuffer(n), orderedX(n), orderedY(n), rowOfNode(n), table(TriangleRows(n)) {
+          sortBuffer(n), orderedX(n), orderedY(n), rowOfNode(n), rowOfSlot(AdjacencySlots(n)),
+          table(TriangleRows(n)) {
         for (const auto& [px, py] : Points(n)) x.push_back(px), y.push_back(py);
     }
     int n;
@@ -53,7 +54,7 @@ struct Store {
     std::vector<std::int32_t> adjNode, adjNext, adjLast;
     std::vector<std::uint64_t> order, sortBuffer;
     std::vector<float> orderedX, orderedY;
-    std::vector<std::int32_t> rowOfNode;
+    std::vector<std::int32_t> rowOfNode, rowOfSlot;
     std::vector<TriangleRow> table;
 };
 
@@ -98,11 +99,10 @@ void BM_DalvenorSpatialTriangulateAndList(benchmark::State& state) {
     RunTriangulateAndList(state, [](Store& s, Triangulation& mesh, std::int32_t& triangles) {
         float swapTolerance = 0;
         std::int32_t status = 0;
-        const SpatialScratch scratch{{s.order.data(), s.n},
-                                     {s.sortBuffer.data(), s.n},
-                                     {s.orderedX.data(), s.n},
-                                     {s.orderedY.data(), s.n},
-                                     {s.rowOfNode.data(), s.n}};
+        const SpatialScratch scratch{
+            {s.order.data(), s.n},     {s.sortBuffer.data(), s.n},
+            {s.orderedX.data(), s.n},  {s.orderedY.data(), s.n},
+            {s.rowOfNode.data(), s.n}, {s.rowOfSlot.data(), AdjacencySlots(s.n)}};
         TriangulateNodesInSpatialOrder(s.n, {s.x.data(), s.n}, {s.y.data(), s.n}, scratch, mesh,
                                        swapTolerance, triangles,
                                        {s.table.data(), TriangleRows(s.n)}, status);

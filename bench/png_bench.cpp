@@ -1,14 +1,18 @@
 // The batch renderer's picture of the 30 benchmark nodes at 400 by 381 and,
 // spread ten times wider, at 4000 by 4000: drawing it (the set-up, the
 // compose and the overlay) beside writing it as PNG, which should stay the
-// smaller part. Wall-clock time: the writer runs on every core.
+// smaller part, and libpng at its defaults (one thread) writing the same
+// pixels as a peer. Wall-clock time: our writer runs on every core.
 #include "batch/batch_render.h"
+#include "platform/gdi/bitmap_pixels.h"
 #include "platform/gdi/bitmap_png.h"
 #include "shell/client_area.h"
 #include "state/app_state.h"
 
 #include <benchmark/benchmark.h>
+#include <png.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -45,16 +49,51 @@ void BM_DrawPicture(benchmark::State& state) {
     }
 }
 
-void BM_WritePng(benchmark::State& state) {
+// writePng(picture, path) returns whether it wrote the file.
+template <typename WritePng>
+void RunWritePng(benchmark::State& state, WritePng writePng) {
     if (!DrawPicture(state, ScaledNodes(state))) return;
     const auto picture = static_cast<HBITMAP>(GetCurrentObject(appState.backBuffer, OBJ_BITMAP));
     const std::string path =
         (std::filesystem::temp_directory_path() / "dalvenor-png-bench.png").string();
     for (auto _ : state)
-        if (!WriteBitmapPng(picture, path.c_str())) state.SkipWithError("cannot write the PNG");
+        if (!writePng(picture, path.c_str())) state.SkipWithError("cannot write the PNG");
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     std::filesystem::remove(path);
     DeleteBackBuffer();
+}
+
+void BM_WritePng(benchmark::State& state) {
+    RunWritePng(state, WriteBitmapPng);
+}
+
+// 8-bit RGB through libpng's defaults: zlib's default level, adaptive filters.
+bool WriteWithLibpng(HBITMAP picture, const char* path) {
+    const BitmapPixels p = GetBitmapPixels(picture);
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool written = false;
+    if (info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(p.width),
+                     static_cast<png_uint_32>(p.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        png_set_filler(png, 0, PNG_FILLER_AFTER); // 0xFFRRGGBB in memory: B, G, R, A
+        png_set_bgr(png);
+        for (int y = 0; y < p.height; ++y)
+            png_write_row(png, reinterpret_cast<png_const_bytep>(p.pixels + y * p.width));
+        png_write_end(png, nullptr);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && written;
+}
+
+void BM_WritePngLibpng(benchmark::State& state) {
+    RunWritePng(state, WriteWithLibpng);
 }
 
 void PictureSizes(benchmark::internal::Benchmark* b) {
@@ -62,6 +101,7 @@ void PictureSizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_DrawPicture)->Apply(PictureSizes);
 BENCHMARK(BM_WritePng)->Apply(PictureSizes);
+BENCHMARK(BM_WritePngLibpng)->Apply(PictureSizes);
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Medians, spreads and ratios from Google Benchmark JSON files (every
 repetition reported): compose and paint against the back buffer's copy, the
-triangulation against CGAL.
+triangulation against CGAL, our PNG writer against libpng.
 
   summarize.py COMPOSE_JSON [MESH_JSON]
   summarize.py --compose-ns COMPOSE_JSON   # the compose median in nanoseconds
@@ -44,11 +44,18 @@ def describe(times, unit="us", ns_per_unit=1e3):
 def summarize_png(path):
     """The writer runs on every core: wall time, not the main thread's CPU time."""
     times = repetitions(path, "real_time")
+    size_of = {r["run_name"]: r["bytes"] for r in json.load(open(path))["benchmarks"]
+               if r.get("run_type") == "iteration" and "bytes" in r}
     for size, label in (("400/381/1", "400 by 381"), ("4000/4000/10", "4000 by 4000")):
         draw, draw_ns = describe(times[f"BM_DrawPicture/{size}/real_time"], "ms", 1e6)
         write, write_ns = describe(times[f"BM_WritePng/{size}/real_time"], "ms", 1e6)
-        print(f"{label}: drawing {draw}; PNG {write}; PNG share of the two "
-              f"{100 * write_ns / (draw_ns + write_ns):.0f} %")
+        peer, peer_ns = describe(times[f"BM_WritePngLibpng/{size}/real_time"], "ms", 1e6)
+        ours, libpng = (size_of[f"{name}/{size}/real_time"]
+                        for name in ("BM_WritePng", "BM_WritePngLibpng"))
+        print(f"{label}: drawing {draw}; PNG {write}, {ours:.0f} bytes; PNG share of the two "
+              f"{100 * write_ns / (draw_ns + write_ns):.0f} %; libpng's defaults {peer}, "
+              f"{libpng:.0f} bytes (ours: {write_ns / peer_ns:.2f} x its time, "
+              f"{ours / libpng:.2f} x its bytes)")
 
 
 def print_mesh(path):

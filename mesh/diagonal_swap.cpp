@@ -1,22 +1,5 @@
-// ShouldSwapDiagonal and SwapDiagonal. For whole-pixel coordinates every
-// intermediate value of the test is an exact double.
+// SwapDiagonal.
 #include "mesh/diagonal_swap.h"
-
-bool ShouldSwapDiagonal(std::int32_t in1, std::int32_t in2, std::int32_t io1, std::int32_t io2,
-                        ArrayView<const float> nodeX, ArrayView<const float> nodeY,
-                        float swapTolerance) {
-    const double x1 = nodeX[io1], y1 = nodeY[io1], x2 = nodeX[io2], y2 = nodeY[io2];
-    const double xa = nodeX[in1], ya = nodeY[in1], xb = nodeX[in2], yb = nodeY[in2];
-    // Cosines and sines of the angles at in1 and in2 facing the diagonal, both
-    // scaled by the lengths of the angle's sides.
-    const double c1 = (x1 - xa) * (x2 - xa) + (y1 - ya) * (y2 - ya);
-    const double c2 = (x1 - xb) * (x2 - xb) + (y1 - yb) * (y2 - yb);
-    if (c1 >= 0 && c2 >= 0) return false;
-    if (c1 < 0 && c2 < 0) return true;
-    const double s1 = (x1 - xa) * (y2 - ya) - (x2 - xa) * (y1 - ya);
-    const double s2 = (x2 - xb) * (y1 - yb) - (x1 - xb) * (y2 - yb);
-    return s1 * c2 + c1 * s2 < -static_cast<double>(swapTolerance);
-}
 
 namespace {
 

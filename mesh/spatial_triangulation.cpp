@@ -91,82 +91,65 @@ std::uint32_t RoundOfNode(std::int32_t k, std::uint32_t rounds) {
     return rounds - 1 - std::min(zeroPairs, rounds - 1);
 }
 
-// The structure under places, with the nodes' names.
-struct PlacedMesh {
-    const Triangulation& mesh;
-    ArrayView<std::uint64_t> order;
-
-    std::int32_t Node(std::int32_t place) const { return NodeOfOrderEntry(order[place]); }
-    // Set by ListTrianglesUnderPlaces in the order entries' top half, which
-    // the sort no longer needs.
-    std::int32_t FirstRow(std::int32_t place) const {
-        return static_cast<std::int32_t>(order[place] >> 32);
-    }
-    // The rows of a, which start at the slots of a's list whose entry and
-    // the next one name nodes of higher index than a's (a negative entry
-    // marks the pair that spans the outside), from the first slot up to the
-    // one of entry until; all of them for until = 0.
-    std::int32_t CountRows(std::int32_t a, std::int32_t until) const {
-        const std::int32_t self = Node(a), last = mesh.adjLast[a];
-        std::int32_t s = mesh.adjNext[last], e = mesh.adjNode[s], rows = 0;
-        bool above = Node(std::abs(e)) > self;
-        while (e != until) {
-            const std::int32_t next = mesh.adjNext[s], f = mesh.adjNode[next];
-            const bool nextAbove = Node(std::abs(f)) > self;
-            rows += e > 0 && above && nextAbove;
-            if (s == last) break;
-            s = next, e = f, above = nextAbove;
-        }
-        return rows;
-    }
-    // The row of the triangle beyond the side (p, q) of a triangle, 0 on the
-    // hull: rotated to the corner c0 of smallest index, it is c0's row from
-    // the slot of the next corner c1, and c0's rows follow its list.
-    std::int32_t RowBeyond(std::int32_t p, std::int32_t q) const {
-        const std::int32_t slot = FindNeighbourSlot(mesh.adjLast[p], q, mesh.adjNode, mesh.adjNext);
-        if (mesh.adjNode[slot] == -q) return 0;
-        const std::int32_t r = std::abs(mesh.adjNode[mesh.adjNext[slot]]);
-        std::int32_t c0 = p, c1 = q;
-        if (Node(q) < Node(c0)) c0 = q, c1 = r;
-        if (Node(r) < Node(c0)) c0 = r, c1 = p;
-        return FirstRow(c0) + CountRows(c0, c1);
-    }
-};
-
 // Writes the rows that ListTriangles writes for the structure under the
 // nodes' own indices, node after node in the order, where the lists read lie
-// close together in memory: first each node's row count (in rowOfNode), then
-// by index each node's first row, then the rows, each with its three
-// neighbour rows.
-void ListTrianglesUnderPlaces(std::int32_t nodeCount, const PlacedMesh& placed,
-                              ArrayView<std::int32_t> rowOfNode, std::int32_t& triangleCount,
+// close together in memory. First each node's row count, then by index each
+// node's first row (both in rowOfNode); then each row with its corners, and
+// in place of its neighbours the slots whose triangles they are, while
+// rowOfSlot takes the row at each of the three slots of its triangle (0 at
+// the slot of a hull node's last neighbour, which spans the outside); last
+// the slots become rows.
+void ListTrianglesUnderPlaces(std::int32_t nodeCount, ArrayView<const std::uint64_t> order,
+                              const Triangulation& mesh, ArrayView<std::int32_t> rowOfNode,
+                              ArrayView<std::int32_t> rowOfSlot, std::int32_t& triangleCount,
                               ArrayView<TriangleRow> table) {
-    for (std::int32_t a = 1; a <= nodeCount; ++a)
-        rowOfNode[placed.Node(a)] = placed.CountRows(a, 0);
-    std::int32_t next = 1;
-    for (std::int32_t k = 1; k <= nodeCount; ++k) next += std::exchange(rowOfNode[k], next);
-    triangleCount = next - 1;
-    for (std::int32_t a = 1; a <= nodeCount; ++a) {
-        const std::int32_t node = placed.Node(a);
-        placed.order[a] = std::uint64_t{static_cast<std::uint32_t>(rowOfNode[node])} << 32 |
-                          static_cast<std::uint32_t>(node);
-    }
-    const Triangulation& mesh = placed.mesh;
-    for (std::int32_t a = 1; a <= nodeCount; ++a) {
-        const std::int32_t self = placed.Node(a), last = mesh.adjLast[a];
-        std::int32_t t = placed.FirstRow(a);
+    const auto node = [order](std::int32_t place) { return NodeOfOrderEntry(order[place]); };
+    // Calls visit(slot, b, c) for each slot of a's list from the first, with
+    // its entry b and the next entry c (as places, b negative at the slot
+    // that spans the outside), and whether a is the smallest of the three
+    // nodes.
+    const auto forEachSlot = [&](std::int32_t a, auto visit) {
+        const std::int32_t self = node(a), last = mesh.adjLast[a];
         std::int32_t s = last;
         do {
             s = mesh.adjNext[s];
             const std::int32_t b = mesh.adjNode[s], c = std::abs(mesh.adjNode[mesh.adjNext[s]]);
-            if (b < 0 || placed.Node(b) < self || placed.Node(c) < self) continue;
-            TriangleRow& row = table[t++];
-            row[1] = self, row[2] = placed.Node(b), row[3] = placed.Node(c);
-            row[4] = placed.RowBeyond(c, b);
-            row[5] = placed.RowBeyond(a, c);
-            row[6] = placed.RowBeyond(b, a);
+            visit(s, b, c, b > 0 && node(b) > self && node(c) > self);
         } while (s != last);
+    };
+    for (std::int32_t a = 1; a <= nodeCount; ++a) {
+        std::int32_t rows = 0;
+        forEachSlot(
+            a, [&](std::int32_t, std::int32_t, std::int32_t, bool smallest) { rows += smallest; });
+        rowOfNode[node(a)] = rows;
     }
+    std::int32_t next = 1;
+    for (std::int32_t k = 1; k <= nodeCount; ++k) next += std::exchange(rowOfNode[k], next);
+    triangleCount = next - 1;
+    const auto slotOf = [&mesh](std::int32_t p, std::int32_t q) {
+        return FindNeighbourSlot(mesh.adjLast[p], q, mesh.adjNode, mesh.adjNext);
+    };
+    for (std::int32_t a = 1; a <= nodeCount; ++a) {
+        const std::int32_t self = node(a);
+        std::int32_t t = rowOfNode[self], before = mesh.adjLast[a];
+        forEachSlot(a, [&](std::int32_t s, std::int32_t b, std::int32_t c, bool smallest) {
+            if (b < 0) rowOfSlot[s] = 0;
+            if (smallest) {
+                // The triangle (a, b, c) is (b, c, a) in b's list and (c, a, b) in c's.
+                const std::int32_t atC = slotOf(c, a);
+                rowOfSlot[s] = rowOfSlot[slotOf(b, c)] = rowOfSlot[atC] = t;
+                TriangleRow& row = table[t++];
+                row[1] = self, row[2] = node(b), row[3] = node(c);
+                row[4] = mesh.adjNext[atC];
+                row[5] = mesh.adjNext[s];
+                row[6] = before;
+            }
+            before = s;
+        });
+    }
+    for (std::int32_t t = 1; t <= triangleCount; ++t)
+        for (std::int32_t column = 4; column <= 6; ++column)
+            table[t][column] = rowOfSlot[table[t][column]];
 }
 
 } // namespace
@@ -228,7 +211,7 @@ void TriangulateNodesInSpatialOrder(std::int32_t nodeCount, ArrayView<const floa
         return;
     }
     if (status == 0)
-        ListTrianglesUnderPlaces(nodeCount, {mesh, scratch.order}, scratch.rowOfNode, triangleCount,
-                                 table);
+        ListTrianglesUnderPlaces(nodeCount, scratch.order, mesh, scratch.rowOfNode,
+                                 scratch.rowOfSlot, triangleCount, table);
     RenameToNodeIndices(nodeCount, scratch.order, scratch.rowOfNode, mesh);
 }

@@ -29,15 +29,17 @@ void SortNodesForInsertion(std::int32_t nodeCount, ArrayView<const float> nodeX,
                            ArrayView<const float> nodeY, ArrayView<std::uint64_t> order,
                            ArrayView<std::uint64_t> buffer);
 
-// The caller's scratch storage, nodeCount entries each: the order and the
+// The caller's scratch storage: nodeCount entries each of the order and the
 // sort's buffer, the coordinates of the nodes by their place in the order,
-// and the first row of each node's triangles.
+// and the first row of each node's triangles; AdjacencySlots(nodeCount)
+// entries of the row of each slot's triangle.
 struct SpatialScratch {
     ArrayView<std::uint64_t> order;
     ArrayView<std::uint64_t> sortBuffer;
     ArrayView<float> orderedX;
     ArrayView<float> orderedY;
     ArrayView<std::int32_t> rowOfNode;
+    ArrayView<std::int32_t> rowOfSlot;
 };
 
 // Builds the Delaunay triangulation of nodes 1..nodeCount, inserting them in
@@ -49,10 +51,10 @@ struct SpatialScratch {
 // line. Allocates nothing; the caller provides adjNode and adjNext with
 // AdjacencySlots(nodeCount) = 6N - 12 slots (filled from slot 1 up to
 // adjFree - 1), adjLast with N entries, the table with TriangleRows(nodeCount)
-// = 2N - 5 rows, and the scratch with N entries in each array (28 bytes a
-// node). status as TriangulateNodes': 0; -1 for fewer than 3 nodes (nothing
-// written); -2 when all nodes lie on one line (swapTolerance and the scratch
-// written) or a node cannot be located; j > 0 when a node has exactly the
+// = 2N - 5 rows, and the scratch (52 bytes a node). status as
+// TriangulateNodes': 0; -1 for fewer than 3 nodes (nothing written); -2 when
+// all nodes lie on one line (swapTolerance and the scratch written) or a node
+// cannot be located; j > 0 when a node has exactly the
 // coordinates of node j, which the order reached first (the smaller index of
 // the two when they share a round). triangleCount is 0 and the table is not
 // written on every failure; the structure then holds the triangulation of the

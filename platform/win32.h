@@ -350,6 +350,7 @@ HRGN WINAPI CreatePolygonRgn(const POINT* points, int count, int mode);
 HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom);
 int WINAPI SelectClipRgn(HDC dc, HRGN region);
 int WINAPI GetClipRgn(HDC dc, HRGN region);
+int WINAPI SetMetaRgn(HDC dc);
 
 // gdi/gradient_fill.cpp
 BOOL WINAPI GradientFill(HDC dc, TRIVERTEX* vertices, ULONG vertexCount, void* mesh,

@@ -5,17 +5,6 @@
 #include "shell/node_marks.h"
 #include "state/app_state.h"
 
-namespace {
-
-// Level 1 (the lowest value) first; 8-bit colours in the high byte.
-constexpr LevelColour kLevelColours[kLevelCapacity] = {
-    {0xFF00, 0x0000, 0x0000, 0}, {0xFF00, 0x6000, 0x6000, 0}, {0x0000, 0x0000, 0xFF00, 0},
-    {0x6000, 0x6000, 0xFF00, 0}, {0xFF00, 0x0000, 0xFF00, 0}, {0xFF00, 0xFF00, 0x0000, 0},
-    {0x0000, 0xFF00, 0xFF00, 0},
-};
-
-} // namespace
-
 bool SetUpDrawing(HDC reference, int clientWidth, int clientHeight) {
     AppState& s = appState;
     s.clientRect = {0, 0, clientWidth, clientHeight};

@@ -4,6 +4,15 @@
 #pragma once
 
 #include "platform/win32.h"
+#include "render/render_types.h"
+#include "state/app_state.h"
+
+// The levels' colours, level 1 (the lowest value) first; 8-bit colours in the high byte.
+inline constexpr LevelColour kLevelColours[kLevelCapacity] = {
+    {0xFF00, 0x0000, 0x0000, 0}, {0xFF00, 0x6000, 0x6000, 0}, {0x0000, 0x0000, 0xFF00, 0},
+    {0x6000, 0x6000, 0xFF00, 0}, {0xFF00, 0x0000, 0xFF00, 0}, {0xFF00, 0xFF00, 0x0000, 0},
+    {0x0000, 0xFF00, 0xFF00, 0},
+};
 
 // Makes appState.backBuffer a memory DC, compatible with reference (null:
 // the screen), holding a black clientWidth by clientHeight bitmap; sets

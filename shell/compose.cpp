@@ -12,21 +12,25 @@
 
 namespace {
 
-void SpreadIsoLevels(AppState& s) {
+void SpreadNodeLevels(AppState& s) {
     s.valueMin = s.valueMax = s.nodeValue[1];
     for (int i = 1; i <= s.nodeCount; ++i) {
         s.meshVertices[i] = {s.nodeX[i], s.nodeY[i], s.nodeValue[i]};
         if (s.nodeValue[i] < s.valueMin) s.valueMin = s.nodeValue[i];
         if (s.nodeValue[i] > s.valueMax) s.valueMax = s.nodeValue[i];
     }
-    // Evaluated in double, rounded to float by the store: level 1 is valueMin
-    // exactly, the last one valueMax up to that rounding.
-    const double step = (double{s.valueMax} - s.valueMin) / (s.levelCount - 1);
-    for (int k = 1; k <= s.levelCount; ++k)
-        s.isoLevels[k] = static_cast<float>((k - 1) * step + s.valueMin);
+    SpreadIsoLevels(s.valueMin, s.valueMax, s.levelCount, s.isoLevels);
 }
 
 } // namespace
+
+void SpreadIsoLevels(float valueMin, float valueMax, int levelCount, ArrayView<float> isoLevels) {
+    // Evaluated in double, rounded to float by the store: level 1 is valueMin
+    // exactly, the last one valueMax up to that rounding.
+    const double step = (double{valueMax} - valueMin) / (levelCount - 1);
+    for (int k = 1; k <= levelCount; ++k)
+        isoLevels[k] = static_cast<float>((k - 1) * step + valueMin);
+}
 
 std::int32_t ComposeMesh(HWND ownerWindow) {
     AppState& s = appState;
@@ -40,7 +44,7 @@ std::int32_t ComposeMesh(HWND ownerWindow) {
     for (int t = 1; t <= s.triangleCount; ++t)
         s.meshTriangles[t] = {
             {s.triangleTable[t][1], s.triangleTable[t][2], s.triangleTable[t][3]}};
-    SpreadIsoLevels(s);
+    SpreadNodeLevels(s);
     DrawNewTechIsoclines(s.meshVertices, s.nodeCount, s.meshTriangles, s.triangleCount, s.isoLevels,
                          s.levelCount, s.levelColours, s.backBuffer, ownerWindow, s.viewRect,
                          s.worldLeft, s.worldRight, s.worldBottom, s.worldTop, s.worldToDevice);

@@ -2,6 +2,7 @@
 // render, mark.
 #pragma once
 
+#include "common/one_based.h"
 #include "platform/win32.h"
 
 #include <cstdint>
@@ -11,6 +12,9 @@ constexpr UINT kComposeCommandId = 2;
 
 // What the command reports when the triangulation fails.
 inline constexpr char kTriangulationErrorText[] = "Error in triangulation";
+
+// Levels 1..levelCount (at least 2) spread evenly from valueMin to valueMax.
+void SpreadIsoLevels(float valueMin, float valueMax, int levelCount, ArrayView<float> isoLevels);
 
 // Composes appState's nodes into its back buffer and returns the
 // triangulation's status; ownerWindow owns the renderer's messages (null

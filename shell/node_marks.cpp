@@ -23,14 +23,18 @@ void DrawNodeCrosses(HDC dc, int count, ArrayView<const MeshVertex> vertices, CO
 
 void DrawNodeMarkers(HDC dc) {
     const AppState& s = appState;
+    DrawNodeMarkersAt(dc, s.nodeCount, s.nodeX, s.nodeY);
+}
+
+void DrawNodeMarkersAt(HDC dc, int count, ArrayView<const float> x, ArrayView<const float> y) {
     HPEN pen = CreatePen(PS_SOLID, 1, MakeColour(100, 100, -1));
     HGDIOBJ previousPen = SelectObject(dc, pen);
     SelectObject(dc, GetStockObject(LTGRAY_BRUSH));
-    for (int i = 1; i <= s.nodeCount; ++i) {
-        // Nodes lie on whole pixels, so truncation is exact.
-        int x = static_cast<int>(s.nodeX[i]);
-        int y = static_cast<int>(s.nodeY[i]);
-        Ellipse(dc, x - 3, y - 3, x + 3, y + 3);
+    for (int i = 1; i <= count; ++i) {
+        // The window's nodes lie on whole pixels, so truncation is exact.
+        int px = static_cast<int>(x[i]);
+        int py = static_cast<int>(y[i]);
+        Ellipse(dc, px - 3, py - 3, px + 3, py + 3);
     }
     SelectObject(dc, previousPen);
     DeleteObject(pen);

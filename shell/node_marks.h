@@ -12,6 +12,9 @@ void DrawNodeCrosses(HDC dc, int count, ArrayView<const MeshVertex> vertices, CO
 // Reads nodeCount, nodeX and nodeY of appState.
 void DrawNodeMarkers(HDC dc);
 
+// The markers of nodes 1..count at (x[i], y[i]), each truncated to a pixel.
+void DrawNodeMarkersAt(HDC dc, int count, ArrayView<const float> x, ArrayView<const float> y);
+
 void DrawMeshOutline(HDC dc, ArrayView<const float> x, ArrayView<const float> y,
                      ArrayView<const MeshTriangle> triangles, int triangleCount, COLORREF colour);
 

@@ -18,7 +18,7 @@ HDC__* CreateDCRecord(HBITMAP__* bitmap) {
     dc->pen = GetDefaultPen();
     dc->brush = GetDefaultBrush();
     dc->polyFillMode = ALTERNATE;
-    ++bitmap->header.selections;
+    CountSelection(bitmap->header, 1);
     return dc;
 }
 
@@ -26,8 +26,8 @@ HDC__* CreateDCRecord(HBITMAP__* bitmap) {
 template <typename Record>
 Record* Reselect(Record*& slot, Record* next) {
     Record* previous = slot;
-    --previous->header.selections;
-    ++next->header.selections;
+    CountSelection(previous->header, -1);
+    CountSelection(next->header, 1);
     slot = next;
     return previous;
 }
@@ -56,10 +56,10 @@ HDC CreateSurfaceDC(HBITMAP surface) {
 BOOL WINAPI DeleteDC(HDC handle) {
     HDC__* dc = FindDC(handle);
     if (!dc) return FALSE;
-    --dc->bitmap->header.selections;
+    CountSelection(dc->bitmap->header, -1);
     if (dc->boundToSurface) --dc->bitmap->surfaceDCs;
-    --dc->pen->header.selections;
-    --dc->brush->header.selections;
+    CountSelection(dc->pen->header, -1);
+    CountSelection(dc->brush->header, -1);
     DestroyGdiObject(&dc->header);
     return TRUE;
 }

@@ -3,13 +3,29 @@
 
 #include "platform/gdi/handle_set.h"
 #include "platform/gdi/object_counts.h"
+#include "platform/gdi/object_threads.h"
 #include "platform/kernel/refused_call.h"
+
+#include <mutex>
 
 namespace {
 
+// A handle is live for one thread, the one that made it or took it over:
+// each thread looks its handles up in a table of its own, without a lock.
 HandleSet& GetLiveObjects() {
-    static HandleSet live{};
+    thread_local HandleSet live{};
     return live;
+}
+
+// Handles that a thread has handed over and no thread has taken yet.
+struct HandedOver {
+    std::mutex mutex;
+    HandleSet handles{};
+};
+
+HandedOver& GetHandedOver() {
+    static HandedOver handedOver;
+    return handedOver;
 }
 
 int GdiObjectCounts::*CountOf(GdiKind kind) {
@@ -86,6 +102,30 @@ void RegisterGdiObject(GdiObject& header, GdiKind kind) {
     header = {kind, false, 0};
     InsertHandle(GetLiveObjects(), &header);
     CountGdiObjectCreation(CountOf(kind));
+}
+
+BOOL HandOverGdiObject(HGDIOBJ handle) {
+    GdiObject* object = FindGdiObject(handle);
+    if (!object || object->stock) return FALSE;
+    EraseHandle(GetLiveObjects(), object);
+    CountGdiObjectDeletion(CountOf(object->kind));
+    HandedOver& handedOver = GetHandedOver();
+    const std::lock_guard lock(handedOver.mutex);
+    InsertHandle(handedOver.handles, object);
+    return TRUE;
+}
+
+BOOL TakeOverGdiObject(HGDIOBJ handle) {
+    HandedOver& handedOver = GetHandedOver();
+    {
+        const std::lock_guard lock(handedOver.mutex);
+        if (!handle || !ContainsHandle(handedOver.handles, handle)) return FALSE;
+        EraseHandle(handedOver.handles, handle);
+    }
+    auto* object = static_cast<GdiObject*>(handle);
+    InsertHandle(GetLiveObjects(), object);
+    CountGdiObjectArrival(CountOf(object->kind));
+    return TRUE;
 }
 
 void DestroyGdiObject(GdiObject* object) {

@@ -15,8 +15,15 @@ struct GdiObject {
     GdiKind kind;
     bool stock;
     // DCs that hold the object selected; a selected object cannot be deleted.
+    // Stock objects are never deleted and keep 0, so that any number of
+    // threads select them without a lock.
     int selections;
 };
+
+// One more (change 1) or one less (-1) DC holds object selected.
+inline void CountSelection(GdiObject& object, int change) {
+    if (!object.stock) object.selections += change;
+}
 
 struct HBITMAP__ {
     GdiObject header;
@@ -51,7 +58,13 @@ struct HDC__ {
     HBRUSH__* brush;
     // A surface DC keeps the window's bitmap for good.
     bool boundToSurface;
-    // The DC's own copy of the selected clip region.
+    // The meta region, a rectangle here, when metaClipped.
+    bool metaClipped;
+    RECT meta;
+    // Whether a clip region is selected (regionSelected), and what drawing is
+    // clipped to (clipped): the DC's own copy of the selected region within
+    // the meta region, or the meta region alone.
+    bool regionSelected;
     bool clipped;
     Region clip;
     // The clip band of the last span: an operation's rows come in order, so

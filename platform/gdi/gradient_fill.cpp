@@ -87,9 +87,8 @@ using Lanes64 = std::uint64_t __attribute__((vector_size(16)));
 using Lanes32 = std::uint32_t __attribute__((vector_size(16)));
 
 struct FixedGradient {
-    std::uint64_t refX;
-    std::uint64_t refY;
-    std::uint64_t atRef[3];
+    // The value at pixel (0, 0), modulo 2^64 like every sum of the values.
+    std::uint64_t atZero[3];
     std::uint64_t perX[3];
     std::uint64_t perY[3];
     // For four pixels at a time: the lanes of pixels 0 and 1 are the value plus
@@ -126,15 +125,16 @@ std::uint64_t ToFixedRoundingUp(Int128 n, Int128 divisor) {
 bool SetUpFixedGradient(const GradientTriangle& triangle, std::int64_t refX, std::int64_t refY,
                         std::int64_t reach, FixedGradient& fixed) {
     if (triangle.divisor * (1 + reach) > (Int128{1} << kFixedBits)) return false;
-    fixed.refX = static_cast<std::uint64_t>(refX);
-    fixed.refY = static_cast<std::uint64_t>(refY);
     for (int k = 0; k < 3; ++k) {
         const GradientChannel& channel = triangle.channels[k];
-        fixed.atRef[k] = ToFixedRoundingUp(channel.atOrigin + channel.perX * (refX - triangle.x0) +
-                                               channel.perY * (refY - triangle.y0),
-                                           triangle.divisor);
+        const std::uint64_t atRef =
+            ToFixedRoundingUp(channel.atOrigin + channel.perX * (refX - triangle.x0) +
+                                  channel.perY * (refY - triangle.y0),
+                              triangle.divisor);
         fixed.perX[k] = ToFixedRoundingUp(channel.perX, triangle.divisor);
         fixed.perY[k] = ToFixedRoundingUp(channel.perY, triangle.divisor);
+        fixed.atZero[k] = atRef - fixed.perX[k] * static_cast<std::uint64_t>(refX) -
+                          fixed.perY[k] * static_cast<std::uint64_t>(refY);
         std::uint64_t step = fixed.perX[k];
         fixed.pairOffset[k] = Lanes64{0, step};
         fixed.twoSteps[k] = Lanes64{2 * step, 2 * step};
@@ -161,11 +161,9 @@ struct PixelGroup {
     Lanes64 second[3];
 
     PixelGroup(const FixedGradient& fixed, int x, int y) {
-        const std::uint64_t dx = static_cast<std::uint64_t>(x) - fixed.refX;
-        const std::uint64_t dy = static_cast<std::uint64_t>(y) - fixed.refY;
         for (int k = 0; k < 3; ++k) {
-            first[k] =
-                fixed.atRef[k] + fixed.perX[k] * dx + fixed.perY[k] * dy + fixed.pairOffset[k];
+            first[k] = fixed.atZero[k] + fixed.perX[k] * static_cast<std::uint64_t>(x) +
+                       fixed.perY[k] * static_cast<std::uint64_t>(y) + fixed.pairOffset[k];
             second[k] = first[k] + fixed.twoSteps[k];
         }
     }
@@ -184,22 +182,31 @@ struct PixelGroup {
 };
 
 // Four pixels at a time in two pairs of 64-bit lanes per component. A run of
-// four or more ends with the group of its last four pixels, which may overlap
-// the group before with the same values, so that no branch depends on the
-// length's remainder; a shorter run stores the low lanes of one group.
-void PaintFixedRun(const FixedGradient& fixed, std::uint32_t* pixels, int y, int left, int right) {
+// four or more ends with its last four pixels, taken from the last two groups
+// packed, which may overlap the group before with the same values, so that no
+// branch depends on the length's remainder; a shorter run stores the low lanes
+// of one group.
+[[gnu::always_inline]] inline void PaintFixedRun(const FixedGradient& fixed, std::uint32_t* pixels,
+                                                 int y, int left, int right) {
+    PixelGroup group(fixed, left, y);
+    Lanes32 packed = group.Pack();
     if (right - left >= 4) {
-        PixelGroup group(fixed, left, y);
-        for (int x = left; x + 4 < right; x += 4) {
-            const Lanes32 packed = group.Pack();
-            std::memcpy(pixels + x, &packed, sizeof packed);
+        // The pixels from x - 4 on: the group before x (never read when x is
+        // left, as then the run has four pixels), then the group at x.
+        Lanes32 lastTwo[2] = {packed, packed};
+        int x = left;
+        for (; x + 4 < right; x += 4) {
+            std::memcpy(pixels + x, &lastTwo[1], sizeof packed);
             group.Advance(fixed);
+            lastTwo[0] = lastTwo[1];
+            lastTwo[1] = group.Pack();
         }
-        const Lanes32 last = PixelGroup(fixed, right - 4, y).Pack();
-        std::memcpy(pixels + right - 4, &last, sizeof last);
+        std::memcpy(pixels + right - 4,
+                    reinterpret_cast<const unsigned char*>(lastTwo) +
+                        (right - x) * sizeof(std::uint32_t),
+                    sizeof packed);
         return;
     }
-    Lanes32 packed = PixelGroup(fixed, left, y).Pack();
     int x = left;
     if ((right - x) & 2) {
         std::memcpy(pixels + x, &packed, 2 * sizeof(std::uint32_t));
@@ -207,6 +214,30 @@ void PaintFixedRun(const FixedGradient& fixed, std::uint32_t* pixels, int y, int
         x += 2;
     }
     if (x < right) std::memcpy(pixels + x, &packed, sizeof(std::uint32_t));
+}
+
+// The fast path where each row the DC can touch has one drawable span (no
+// clip region, or an outline's tabulated rows): the triangle's span of a row
+// narrowed to the bitmap and that span.
+void PaintFixedTriangle(HDC__& dc, const POINT (&corners)[3], const FixedGradient& fixed) {
+    HBITMAP__& bitmap = *dc.bitmap;
+    const RowRange rows = ClipRows(dc);
+    const RegionSpan* clipRows = dc.clipped ? dc.clipRows.data() : nullptr;
+    const std::int64_t width = bitmap.width;
+    ScanPolygon(corners, 3, ALTERNATE, rows.first, rows.end,
+                [&](std::int64_t y, std::int64_t x0, std::int64_t x1) {
+                    std::int64_t left = std::max<std::int64_t>(x0, 0);
+                    std::int64_t right = std::min(x1, width);
+                    if (clipRows) {
+                        const RegionSpan& span = clipRows[y - rows.first];
+                        left = std::max<std::int64_t>(left, span.left);
+                        right = std::min<std::int64_t>(right, span.right);
+                    }
+                    if (left < right)
+                        PaintFixedRun(fixed, BitmapRow(bitmap, static_cast<int>(y)),
+                                      static_cast<int>(y), static_cast<int>(left),
+                                      static_cast<int>(right));
+                });
 }
 
 void FillGradientTriangle(HDC__& dc, const TRIVERTEX& a, const TRIVERTEX& b, const TRIVERTEX& c) {
@@ -219,6 +250,10 @@ void FillGradientTriangle(HDC__& dc, const TRIVERTEX& a, const TRIVERTEX& b, con
     bool fast = SetUpFixedGradient(triangle, refX, refY,
                                    std::int64_t{dc.bitmap->width} + dc.bitmap->height, fixed);
     POINT corners[3] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}};
+    if (fast && (!dc.clipped || !dc.clip.outline.empty())) {
+        PaintFixedTriangle(dc, corners, fixed);
+        return;
+    }
     RowRange rows = ClipRows(dc);
     ScanPolygon(corners, 3, ALTERNATE, rows.first, rows.end,
                 [&](std::int64_t y, std::int64_t x0, std::int64_t x1) {

@@ -8,24 +8,82 @@
 
 namespace {
 
-// Visits the pixels i = 0 .. n - 1 of a line whose major coordinate is
+// The pixels i in [first, end) of a line whose major coordinate is
 // majorStart + i * majorStep, restricted to majors in [low, high); the minor
 // coordinate is the exact minorStart + i * minorDelta / n rounded to nearest,
 // ties toward minus infinity: minorStart + ceil((2 i minorDelta - n) / 2n).
+struct LineWalk {
+    std::int64_t first;
+    std::int64_t end;
+    RationalWalk<std::int64_t> walk;
+};
+
+// False when no pixel's major lies in [low, high).
+bool StartLineWalk(std::int64_t majorStart, std::int64_t majorStep, std::int64_t minorDelta,
+                   std::int64_t n, std::int64_t low, std::int64_t high, LineWalk& line) {
+    line.first =
+        std::max<std::int64_t>(majorStep > 0 ? low - majorStart : majorStart - high + 1, 0);
+    line.end = std::min(majorStep > 0 ? high - majorStart : majorStart - low + 1, n);
+    if (line.first >= line.end) return false;
+    line.walk = StartRationalWalk<std::int64_t>(Int128{2} * line.first * minorDelta - n,
+                                                Int128{2} * minorDelta, Int128{2} * n);
+    return true;
+}
+
+// The minor coordinate's offset from minorStart at pixel i.
+std::int64_t MinorOffset(std::int64_t minorDelta, std::int64_t n, std::int64_t i) {
+    return CeilOfWalk(
+        StartRationalWalk<std::int64_t>(Int128{2} * i * minorDelta - n, 0, Int128{2} * n));
+}
+
+// Visits the pixels of a started walk as (major, minor).
+template <typename Visit>
+void VisitLine(LineWalk line, std::int64_t majorStart, std::int64_t majorStep,
+               std::int64_t minorStart, Visit&& visit) {
+    for (std::int64_t i = line.first; i < line.end; ++i) {
+        visit(majorStart + i * majorStep, minorStart + CeilOfWalk(line.walk));
+        StepRationalWalk(line.walk);
+    }
+}
+
+// Visits the pixels of the line in the range of majors as (major, minor).
 template <typename Visit>
 void WalkLine(std::int64_t majorStart, std::int64_t majorStep, std::int64_t minorStart,
               std::int64_t minorDelta, std::int64_t n, std::int64_t low, std::int64_t high,
               Visit&& visit) {
-    std::int64_t first = majorStep > 0 ? low - majorStart : majorStart - high + 1;
-    std::int64_t end = majorStep > 0 ? high - majorStart : majorStart - low + 1;
-    first = std::max<std::int64_t>(first, 0);
-    end = std::min(end, n);
-    if (first >= end) return;
-    auto walk = StartRationalWalk<std::int64_t>(Int128{2} * first * minorDelta - n,
-                                                Int128{2} * minorDelta, Int128{2} * n);
-    for (std::int64_t i = first; i < end; ++i) {
-        visit(majorStart + i * majorStep, minorStart + CeilOfWalk(walk));
-        StepRationalWalk(walk);
+    if (LineWalk line; StartLineWalk(majorStart, majorStep, minorDelta, n, low, high, line))
+        VisitLine(line, majorStart, majorStep, minorStart, visit);
+}
+
+// A line of the box's majors in [majorLow, majorHigh) and minors in
+// [minorLow, minorHigh), whose pixels lie at major * majorStride + minor *
+// minorStride from origin. The minor coordinate moves one way along the line,
+// so when the first and last pixels in the range of majors lie within the
+// minors, all do, and each pixel is one store and one step of a walk of the
+// minor's ceiling; else each pixel is checked.
+void DrawLineInBox(std::uint32_t* origin, std::int64_t majorStride, std::int64_t minorStride,
+                   std::int64_t majorStart, std::int64_t majorStep, std::int64_t minorStart,
+                   std::int64_t minorDelta, std::int64_t n, std::int64_t majorLow,
+                   std::int64_t majorHigh, std::int64_t minorLow, std::int64_t minorHigh,
+                   std::uint32_t pixel) {
+    LineWalk line;
+    if (!StartLineWalk(majorStart, majorStep, minorDelta, n, majorLow, majorHigh, line)) return;
+    const auto inside = [&](std::int64_t minor) { return minor >= minorLow && minor < minorHigh; };
+    const std::int64_t firstMinor = minorStart + CeilOfWalk(line.walk);
+    if (!inside(firstMinor) || !inside(minorStart + MinorOffset(minorDelta, n, line.end - 1))) {
+        VisitLine(line, majorStart, majorStep, minorStart,
+                  [&](std::int64_t major, std::int64_t minor) {
+                      if (inside(minor)) origin[major * majorStride + minor * minorStride] = pixel;
+                  });
+        return;
+    }
+    CeilingWalk<std::int64_t> walk = CeilingWalkOf(line.walk);
+    std::int64_t at =
+        (majorStart + line.first * majorStep) * majorStride + firstMinor * minorStride;
+    const std::int64_t advance = majorStep * majorStride + walk.stepQuotient * minorStride;
+    for (std::int64_t i = line.first; i < line.end; ++i) {
+        origin[at] = pixel;
+        at += advance + (minorStride & StepCeilingWalk(walk));
     }
 }
 
@@ -41,20 +99,14 @@ void DrawPenLine(HDC__& dc, POINT from, POINT to) {
     // Where the drawable pixels fill a box, each pixel of the line is stored
     // after two comparisons, with no clip look-up.
     if (PixelBox box; FindDrawableBox(dc, box)) {
-        HBITMAP__& bitmap = *dc.bitmap;
-        if (steep) {
-            WalkLine(from.y, dy > 0 ? 1 : -1, from.x, dx, n, box.top, box.bottom,
-                     [&](std::int64_t y, std::int64_t x) {
-                         if (x >= box.left && x < box.right)
-                             BitmapRow(bitmap, static_cast<int>(y))[x] = pixel;
-                     });
-        } else {
-            WalkLine(from.x, dx > 0 ? 1 : -1, from.y, dy, n, box.left, box.right,
-                     [&](std::int64_t x, std::int64_t y) {
-                         if (y >= box.top && y < box.bottom)
-                             BitmapRow(bitmap, static_cast<int>(y))[x] = pixel;
-                     });
-        }
+        std::uint32_t* origin = dc.bitmap->pixels.data();
+        const std::int64_t width = dc.bitmap->width;
+        if (steep)
+            DrawLineInBox(origin, width, 1, from.y, dy > 0 ? 1 : -1, from.x, dx, n, box.top,
+                          box.bottom, box.left, box.right, pixel);
+        else
+            DrawLineInBox(origin, 1, width, from.x, dx > 0 ? 1 : -1, from.y, dy, n, box.left,
+                          box.right, box.top, box.bottom, pixel);
         return;
     }
     if (steep) {

@@ -1,9 +1,9 @@
-// The tallies of live and created GDI objects.
+// The tallies of live and created GDI objects, each thread's its own.
 #include "platform/gdi/object_counts.h"
 
 namespace {
-GdiObjectCounts liveCounts{};
-GdiObjectCounts createdCounts{};
+thread_local GdiObjectCounts liveCounts{};
+thread_local GdiObjectCounts createdCounts{};
 } // namespace
 
 GdiObjectCounts CountLiveGdiObjects() {
@@ -17,6 +17,10 @@ GdiObjectCounts CountCreatedGdiObjects() {
 void CountGdiObjectCreation(int GdiObjectCounts::*kind) {
     ++(liveCounts.*kind);
     ++(createdCounts.*kind);
+}
+
+void CountGdiObjectArrival(int GdiObjectCounts::*kind) {
+    ++(liveCounts.*kind);
 }
 
 void CountGdiObjectDeletion(int GdiObjectCounts::*kind) {

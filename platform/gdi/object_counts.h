@@ -3,7 +3,8 @@
 // routine created and whether it leaked.
 #pragma once
 
-// Live objects created through the Win32 calls; stock objects are not counted.
+// The calling thread's live objects (those it created or took over, see
+// object_threads.h) created through the Win32 calls; stock objects are not counted.
 struct GdiObjectCounts {
     int dcs;
     int bitmaps;
@@ -15,10 +16,12 @@ struct GdiObjectCounts {
 
 GdiObjectCounts CountLiveGdiObjects();
 
-// Objects created through the Win32 calls since the start of the process, deleted or not.
+// Objects that the calling thread created through the Win32 calls since it started, deleted or not.
 GdiObjectCounts CountCreatedGdiObjects();
 
 // For the object table: an object of the kind tallied in the given field
-// becomes live, or ends its life.
+// becomes live in the calling thread, arrives from another thread, or ends
+// its life (or its time) in the calling thread.
 void CountGdiObjectCreation(int GdiObjectCounts::*kind);
+void CountGdiObjectArrival(int GdiObjectCounts::*kind);
 void CountGdiObjectDeletion(int GdiObjectCounts::*kind);

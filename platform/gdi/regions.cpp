@@ -3,6 +3,7 @@
 #include "platform/gdi/polygon_scan.h"
 #include "platform/gdi/region_shape.h"
 #include "platform/gdi/span_painting.h"
+#include "platform/kernel/refused_call.h"
 
 #include <algorithm>
 #include <new>
@@ -60,6 +61,50 @@ int RegionType(const Region& region) {
     return region.bands.size() == 1 && region.spans.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
+// x in [left, right), y in [top, bottom); empty unless left < right and top < bottom.
+Region RectangleRegion(const RECT& rect) {
+    Region region;
+    if (rect.left < rect.right && rect.top < rect.bottom) {
+        region.spans.push_back({rect.left, rect.right});
+        region.bands.push_back({rect.top, rect.bottom, 0, 1});
+    }
+    return region;
+}
+
+// Narrows a region of bands to its pixels inside rect; bands that end up
+// with the same spans as the touching band above join it.
+void IntersectBands(Region& region, const RECT& rect) {
+    Region inside;
+    for (const RegionBand& band : region.bands) {
+        const int top = std::max(band.top, rect.top), bottom = std::min(band.bottom, rect.bottom);
+        if (top >= bottom) continue;
+        const auto first = static_cast<int>(inside.spans.size());
+        for (int k = band.firstSpan; k < band.endSpan; ++k) {
+            const int left = std::max(region.spans[k].left, rect.left);
+            const int right = std::min(region.spans[k].right, rect.right);
+            if (left < right) inside.spans.push_back({left, right});
+        }
+        const auto end = static_cast<int>(inside.spans.size());
+        if (end == first) continue;
+        if (!inside.bands.empty()) {
+            RegionBand& above = inside.bands.back();
+            if (above.bottom == top && above.endSpan - above.firstSpan == end - first &&
+                std::equal(inside.spans.begin() + above.firstSpan,
+                           inside.spans.begin() + above.endSpan, inside.spans.begin() + first,
+                           [](const RegionSpan& a, const RegionSpan& b) {
+                               return a.left == b.left && a.right == b.right;
+                           })) {
+                inside.spans.resize(first);
+                above.bottom = bottom;
+                continue;
+            }
+        }
+        inside.bands.push_back({top, bottom, first, end});
+    }
+    region.bands = std::move(inside.bands);
+    region.spans = std::move(inside.spans);
+}
+
 HRGN CreateRegionRecord(Region region) {
     auto* record = new (std::nothrow) HRGN__{};
     if (!record) return nullptr;
@@ -110,37 +155,69 @@ HRGN WINAPI CreatePolygonRgn(const POINT* points, int count, int mode) {
 
 // x in [left, right), y in [top, bottom), the corners taken in either order.
 HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom) {
-    Region region;
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
-    if (left < right && top < bottom) {
-        region.spans.push_back({left, right});
-        region.bands.push_back({top, bottom, 0, 1});
-    }
-    return CreateRegionRecord(std::move(region));
+    return CreateRegionRecord(RectangleRegion({left, top, right, bottom}));
 }
 
-// The DC keeps a copy, so the caller may delete the region at once; none ends clipping.
+// The DC keeps a copy, so the caller may delete the region at once; none ends
+// clipping, but for the meta region.
 int WINAPI SelectClipRgn(HDC handle, HRGN region) {
     HDC__* dc = FindDC(handle);
     if (!dc) return ERROR_REGION;
     if (!region) {
+        dc->regionSelected = false;
+        dc->clipBand = 0;
+        if (dc->metaClipped) {
+            dc->clip = RectangleRegion(dc->meta);
+            dc->clipped = true;
+            dc->clipRows.clear();
+            return RegionType(dc->clip);
+        }
         dc->clipped = false;
         // Kept allocated for the next region the DC selects.
         dc->clip.bands.clear();
         dc->clip.spans.clear();
         dc->clip.outline.clear();
         dc->clipRows.clear();
-        dc->clipBand = 0;
         return SIMPLEREGION;
     }
     HRGN__* record = FindRegion(region);
     if (!record) return ERROR_REGION;
     dc->clip = record->region;
+    dc->regionSelected = true;
     dc->clipped = true;
     dc->clipBand = 0;
+    if (dc->metaClipped && dc->clip.outline.empty()) IntersectBands(dc->clip, dc->meta);
     TabulateClipRows(*dc);
+    if (dc->metaClipped && !dc->clip.outline.empty() &&
+        std::none_of(dc->clipRows.begin(), dc->clipRows.end(),
+                     [](const RegionSpan& row) { return row.left < row.right; }))
+        return NULLREGION;
     return RegionType(dc->clip);
+}
+
+// The meta region becomes its intersection with the clip region, and no clip
+// region is selected any more; later clip regions clip within the meta region.
+// Only rectangles are implemented: a clip region of another shape is refused.
+int WINAPI SetMetaRgn(HDC handle) {
+    HDC__* dc = FindDC(handle);
+    if (!dc) return ERROR_REGION;
+    if (dc->regionSelected) {
+        const Region& clip = dc->clip;
+        if (!clip.outline.empty() || RegionType(clip) == COMPLEXREGION) {
+            ReportRefusedCall("SetMetaRgn", "clip region of type", RegionType(clip));
+            return ERROR_REGION;
+        }
+        dc->meta = clip.bands.empty() ? RECT{0, 0, 0, 0}
+                                      : RECT{clip.spans[0].left, clip.bands[0].top,
+                                             clip.spans[0].right, clip.bands[0].bottom};
+        dc->metaClipped = true;
+        SelectClipRgn(handle, nullptr);
+    }
+    if (!dc->metaClipped) return SIMPLEREGION;
+    const RECT& meta = dc->meta;
+    return meta.left < meta.right && meta.top < meta.bottom ? SIMPLEREGION : NULLREGION;
 }
 
 // 1 with a copy of the clip region in the given region, 0 when the DC has none, -1 on error.
@@ -148,7 +225,7 @@ int WINAPI GetClipRgn(HDC handle, HRGN region) {
     HDC__* dc = FindDC(handle);
     HRGN__* record = FindRegion(region);
     if (!dc || !record) return -1;
-    if (!dc->clipped) return 0;
+    if (!dc->regionSelected) return 0;
     record->region = dc->clip;
     return 1;
 }

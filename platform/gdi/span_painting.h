@@ -29,7 +29,8 @@ struct PixelBox {
 bool FindDrawableBox(const HDC__& dc, PixelBox& box);
 
 // Fills the DC's table of clip rows when its clip region is an outline: each
-// row is one step of either side here, and one look-up wherever it is drawn.
+// row is one step of either side here, and one look-up wherever it is drawn;
+// the rows and spans lie within the meta region when the DC has one.
 // Called whenever the clip region or the bitmap changes.
 void TabulateClipRows(HDC__& dc);
 

@@ -4,9 +4,15 @@
 
 #include <QImage>
 
+#include "batch/data_lines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <string>
 
@@ -149,8 +155,113 @@ TEST_F(RenderProcess, HelpNamesTheInputAndEveryOption) {
     const ProcessResult run = Render("", "--help");
     EXPECT_EQ(run.exitCode, 0);
     for (const char* part : {"x y value", "--output", "--size", "400x381", "--triangles",
-                             "Error in triangulation", "exit code is 1"})
+                             "Error in triangulation", "exit code is 1", "--data", "800x800",
+                             "--world", "--merge-duplicates", "--marks", "--threads"})
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
+}
+
+// n nodes at random places in [0, 1000] by [0, 600] with a smooth value
+// field, comma separated under a header.
+std::string RandomDataNodes(int n) {
+    std::string text = "x,y,value\n";
+    std::uint64_t state = 12345;
+    const auto next = [&] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<double>(state >> 11) / 9007199254740992.0;
+    };
+    for (int k = 0; k < n; ++k) {
+        const double x = 1000 * next(), y = 600 * next();
+        text += std::to_string(x) + "," + std::to_string(y) + "," +
+                std::to_string(std::sin(x / 150) * std::cos(y / 120) + x / 2000) + "\n";
+    }
+    return text;
+}
+
+TEST_F(RenderProcess, DataModePicturesAreTheSameOnEveryThreadCount) {
+    const fs::path input = dir / "nodes.csv";
+    std::ofstream(input) << RandomDataNodes(100'000);
+    std::string first;
+    for (const char* threads : {"1", "3", "16"}) {
+        SCOPED_TRACE(threads);
+        const ProcessResult run =
+            Render("", "--data --threads " + std::string(threads) + " -o " + png.string(), input);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "") << "no progress line when standard error is no terminal";
+        const std::string picture = Slurp(png);
+        if (first.empty()) {
+            first = picture;
+            const QImage image(QString::fromStdString(png.string()));
+            ASSERT_EQ(image.size(), QSize(800, 800));
+            EXPECT_EQ(image.pixel(10, 400), qRgb(0, 0, 0)) << "the margin";
+            EXPECT_EQ(image.pixel(400, 150), qRgb(0, 0, 0)) << "above the wide box";
+            EXPECT_NE(image.pixel(400, 400), qRgb(0, 0, 0));
+        }
+        EXPECT_TRUE(picture == first);
+    }
+    // The marks, over strips of a smaller picture; and the nodes' own box
+    // given as the window draws the same picture.
+    std::ofstream(input) << RandomDataNodes(3'000);
+    for (const char* options : {"--marks --size 300x200", "--size 300x200"}) {
+        std::string one;
+        for (const char* threads : {"1", "5"}) {
+            const ProcessResult run = Render("",
+                                             "--data " + std::string(options) + " --threads " +
+                                                 threads + " -o " + png.string(),
+                                             input);
+            EXPECT_EQ(run.exitCode, 0);
+            if (one.empty()) one = Slurp(png);
+            EXPECT_TRUE(Slurp(png) == one) << options;
+        }
+    }
+    DataNodes nodes;
+    ASSERT_EQ(ReadDataLines(Slurp(input), nodes), "");
+    const auto [x0, x1] = std::minmax_element(nodes.x.begin(), nodes.x.end());
+    const auto [y0, y1] = std::minmax_element(nodes.y.begin(), nodes.y.end());
+    std::ostringstream world;
+    world << std::setprecision(17) << *x0 << "," << *y0 << "," << *x1 << "," << *y1;
+    const std::string plain = Slurp(png);
+    const ProcessResult run =
+        Render("", "--data --size 300x200 --world " + world.str() + " -o " + png.string(), input);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(Slurp(png) == plain);
+}
+
+TEST_F(RenderProcess, DataModeRefusalsAndTheMergedCount) {
+    const struct {
+        std::string nodes;
+        const char* options;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"x;y;v\n0;0;1\n0;1;1\n\n1;0;2\n1;0;3\n", "--data", 1,
+         "dalvenor-render: standard input: lines 5 and 6 are at the same position (1, 0); "
+         "--merge-duplicates makes them one node with their mean value\n"},
+        {"0 0 1\n1 0 2\n0 1 nan\n", "--data", 1,
+         "dalvenor-render: standard input, line 3: the value \"nan\" is not a finite number\n"},
+        {"0 0 1\n1 0 2\n0 1 3\n", "--marks", 2,
+         "dalvenor-render: --marks needs --data (see --help)\n"},
+        {"0 0 1\n1 0 2\n0 1 3\n", "--data --world 0,0,1", 2,
+         "dalvenor-render: --world takes X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1\n"},
+        {"0 0 1\n1 0 2\n0 1 3\n", "--data --world 1,0,0,1", 2,
+         "dalvenor-render: --world takes X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1\n"},
+        {"0 0 1\n1 0 2\n0 1 3\n", "--data --threads 0", 2,
+         "dalvenor-render: --threads takes a whole number from 1 to 1024\n"},
+        {"0 0 1\n1 0 2\n0 1 3\n", "--data --world 1e30,0,1.0000001e30,1", 1,
+         "dalvenor-render: the window is beyond single precision: too small at the nodes' "
+         "distance from it, or too large\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nodes + c.options);
+        const ProcessResult run = Render(c.nodes, std::string(c.options) + " -o " + png.string());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_FALSE(fs::exists(png));
+    }
+    const ProcessResult run = Render("0 0 1\n1 0 2\n0 1 3\n1 0 4\n1 0 5\n",
+                                     "--data --merge-duplicates -o " + png.string());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "dalvenor-render: 2 nodes merged into others at the same position\n");
+    EXPECT_TRUE(fs::exists(png));
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "platform/gdi/bitmap_pixels.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/object_counts.h"
+#include "platform/gdi/object_threads.h"
 #include "tests/gdi/gdi_testing.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -190,6 +192,37 @@ TEST(GdiObjectsTest, RefusedCallsNameTheArgumentOnce) {
     }
     DeleteTestCanvas(source);
     DeleteTestCanvas(canvas);
+}
+
+// A handle is its thread's; handing it over moves it, with its tally, to the
+// thread that takes it over, which draws through it.
+TEST(GdiObjectsTest, ObjectsMoveBetweenThreadsOnlyByHandOver) {
+    const GdiObjectCounts before = CountLiveGdiObjects();
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 4, 4);
+    SelectObject(dc, bitmap);
+    std::thread([dc] { EXPECT_FALSE(DeleteDC(dc)) << "another thread's handle"; }).join();
+
+    EXPECT_FALSE(HandOverGdiObject(GetStockObject(WHITE_BRUSH)));
+    EXPECT_FALSE(TakeOverGdiObject(dc)) << "not handed over";
+    ASSERT_TRUE(HandOverGdiObject(dc));
+    EXPECT_FALSE(HandOverGdiObject(dc)) << "no longer this thread's";
+    EXPECT_EQ(CountLiveGdiObjects().dcs, before.dcs);
+    std::thread([dc] {
+        ASSERT_TRUE(TakeOverGdiObject(dc));
+        EXPECT_EQ(CountLiveGdiObjects().dcs, 1);
+        EXPECT_EQ(CountCreatedGdiObjects().dcs, 0) << "taken over, not created";
+        const RECT all{0, 0, 4, 4};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        EXPECT_TRUE(HandOverGdiObject(dc));
+    }).join();
+    EXPECT_FALSE(TakeOverGdiObject(nullptr));
+    ASSERT_TRUE(TakeOverGdiObject(dc));
+    EXPECT_FALSE(TakeOverGdiObject(dc)) << "taken once";
+    EXPECT_EQ(GetPixel(dc, 3, 3), 0xFFFFFFu);
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_TRUE(DeleteObject(bitmap));
+    EXPECT_EQ(CountLiveGdiObjects(), before);
 }
 
 } // namespace

@@ -192,4 +192,69 @@ TEST(ClipRegionTest, EmptyRegionClipsEverything) {
     DeleteTestCanvas(canvas);
 }
 
+// The meta region (a strip here) bounds every later clip: none, a band
+// region across its edge, and the hexagon's outline across it.
+TEST(ClipRegionTest, TheMetaRegionBoundsEveryLaterClip) {
+    TestCanvas canvas = CreateTestCanvas(10, 9);
+    const RECT everything{0, 0, 10, 9};
+    const auto fill = [&](COLORREF colour) {
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(canvas.dc, &everything, brush);
+        DeleteObject(brush);
+    };
+    const auto pixels = [&] {
+        return RenderPixelMap(canvas.dc, everything, {{'.', 0}, {'#', kWhite}, {'+', kPen}});
+    };
+    HRGN strip = CreateRectRgn(0, 3, 10, 6);
+    EXPECT_EQ(SelectClipRgn(canvas.dc, strip), SIMPLEREGION);
+    EXPECT_EQ(SetMetaRgn(canvas.dc), SIMPLEREGION);
+    HRGN copy = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetClipRgn(canvas.dc, copy), 0) << "the strip is no longer the clip region";
+    fill(kWhite);
+    const char* const kStrip = "..........\n"
+                               "..........\n"
+                               "..........\n"
+                               "##########\n"
+                               "##########\n"
+                               "##########\n"
+                               "..........\n"
+                               "..........\n"
+                               "..........\n";
+    EXPECT_EQ(pixels(), kStrip);
+
+    HRGN box = CreateRectRgn(2, 1, 5, 5);
+    EXPECT_EQ(SelectClipRgn(canvas.dc, box), SIMPLEREGION);
+    EXPECT_EQ(GetClipRgn(canvas.dc, copy), 1);
+    fill(kPen);
+    EXPECT_EQ(pixels(), "..........\n"
+                        "..........\n"
+                        "..........\n"
+                        "##+++#####\n"
+                        "##+++#####\n"
+                        "##########\n"
+                        "..........\n"
+                        "..........\n"
+                        "..........\n");
+    HRGN hexagon = CreatePolygonRgn(kHexagon, 6, ALTERNATE);
+    SelectClipRgn(canvas.dc, hexagon);
+    fill(0);
+    EXPECT_EQ(pixels(), "..........\n"
+                        "..........\n"
+                        "..........\n"
+                        "##......##\n"
+                        "#.......##\n"
+                        "##......##\n"
+                        "..........\n"
+                        "..........\n"
+                        "..........\n");
+    HRGN outside = CreateRectRgn(0, 7, 10, 9);
+    EXPECT_EQ(SelectClipRgn(canvas.dc, outside), NULLREGION);
+    fill(kWhite);
+    EXPECT_EQ(SelectClipRgn(canvas.dc, nullptr), SIMPLEREGION);
+    fill(kWhite);
+    EXPECT_EQ(pixels(), kStrip) << "clipping ends, the meta region stays";
+    for (HRGN region : {strip, copy, box, hexagon, outside}) DeleteObject(region);
+    DeleteTestCanvas(canvas);
+}
+
 } // namespace

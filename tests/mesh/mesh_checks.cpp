@@ -104,7 +104,7 @@ MeshStore::MeshStore(const std::vector<MeshPoint>& points)
       nodeY(points.size()), adjNode(std::max(AdjacencySlots(nodeCount), 0)),
       adjNext(adjNode.size()), adjLast(points.size()), rows(std::max(TriangleRows(nodeCount), 0)),
       order(points.size()), sortBuffer(points.size()), orderedX(points.size()),
-      orderedY(points.size()), rowOfNode(points.size()) {
+      orderedY(points.size()), rowOfNode(points.size()), rowOfSlot(adjNode.size()) {
     for (std::size_t i = 0; i < points.size(); ++i) {
         nodeX[i] = static_cast<float>(points[i].x);
         nodeY[i] = static_cast<float>(points[i].y);
@@ -126,11 +126,10 @@ void MeshStore::SortForInsertion() {
 
 std::int32_t MeshStore::TriangulateInSpatialOrder() {
     std::int32_t status = 0;
-    const SpatialScratch scratch{{order.data(), nodeCount},
-                                 {sortBuffer.data(), nodeCount},
-                                 {orderedX.data(), nodeCount},
-                                 {orderedY.data(), nodeCount},
-                                 {rowOfNode.data(), nodeCount}};
+    const SpatialScratch scratch{
+        {order.data(), nodeCount},     {sortBuffer.data(), nodeCount},
+        {orderedX.data(), nodeCount},  {orderedY.data(), nodeCount},
+        {rowOfNode.data(), nodeCount}, {rowOfSlot.data(), static_cast<int>(rowOfSlot.size())}};
     TriangulateNodesInSpatialOrder(nodeCount, X(), Y(), scratch, mesh, swapTolerance, triangleCount,
                                    Table(), status);
     return status;

@@ -54,7 +54,7 @@ struct MeshStore {
     std::vector<TriangleRow> rows;
     std::vector<std::uint64_t> order, sortBuffer;
     std::vector<float> orderedX, orderedY;
-    std::vector<std::int32_t> rowOfNode;
+    std::vector<std::int32_t> rowOfNode, rowOfSlot;
     Triangulation mesh;
     float swapTolerance = 0;
     std::int32_t triangleCount = 0;
