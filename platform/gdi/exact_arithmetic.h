@@ -70,3 +70,32 @@ template <typename Int>
 constexpr Int CeilOfWalk(const RationalWalk<Int>& walk) {
     return walk.quotient + (walk.remainder != 0 ? 1 : 0);
 }
+
+// Walks ceil(n / d) as n grows by a fixed step q d + r with r in [0, d), with
+// the slack ceil(n / d) d - n kept in [0, d): a step adds q, or q + 1 where
+// the slack falls below r.
+template <typename Int>
+struct CeilingWalk {
+    Int ceiling;
+    Int slack;
+    Int stepQuotient;
+    Int stepRemainder;
+    Int divisor;
+};
+
+template <typename Int>
+constexpr CeilingWalk<Int> CeilingWalkOf(const RationalWalk<Int>& walk) {
+    const bool exact = walk.remainder == 0;
+    return {walk.quotient + (exact ? 0 : 1), exact ? 0 : walk.divisor - walk.remainder,
+            walk.stepQuotient, walk.stepRemainder, walk.divisor};
+}
+
+// Branch-free like StepRationalWalk; returns -1 where the ceiling gained the extra 1, else 0.
+template <typename Int>
+inline Int StepCeilingWalk(CeilingWalk<Int>& walk) {
+    walk.slack -= walk.stepRemainder;
+    const Int below = walk.slack >> (sizeof(Int) * 8 - 1);
+    walk.slack += walk.divisor & below;
+    walk.ceiling += walk.stepQuotient - below;
+    return below;
+}

@@ -77,19 +77,13 @@ void DrawLineInBox(std::uint32_t* origin, std::int64_t majorStride, std::int64_t
                   });
         return;
     }
-    // The ceiling walk: ceil(v / d) with slack ceil(v / d) d - v in [0, d); a
-    // step of q d + r adds q, or q + 1 where the slack falls below r.
-    const RationalWalk<std::int64_t>& walk = line.walk;
-    std::int64_t slack = walk.remainder == 0 ? 0 : walk.divisor - walk.remainder;
+    CeilingWalk<std::int64_t> walk = CeilingWalkOf(line.walk);
     std::int64_t at =
         (majorStart + line.first * majorStep) * majorStride + firstMinor * minorStride;
     const std::int64_t advance = majorStep * majorStride + walk.stepQuotient * minorStride;
     for (std::int64_t i = line.first; i < line.end; ++i) {
         origin[at] = pixel;
-        slack -= walk.stepRemainder;
-        const std::int64_t below = slack >> 63;
-        slack += walk.divisor & below;
-        at += advance + (minorStride & below);
+        at += advance + (minorStride & StepCeilingWalk(walk));
     }
 }
 

@@ -100,8 +100,8 @@ void ReachChainRow(ChainWalker& walker, const POINT* points, int count, std::int
     } while (b.y <= y);
     std::int64_t dx = std::int64_t{b.x} - a.x;
     walker.xTop = a.x;
-    walker.walk =
-        StartRationalWalk<std::int64_t>(Int128{y - a.y} * dx, dx, std::int64_t{b.y} - a.y);
+    walker.walk = CeilingWalkOf(
+        StartRationalWalk<std::int64_t>(Int128{y - a.y} * dx, dx, std::int64_t{b.y} - a.y));
 }
 
 ChainWalker StartChainWalker(const POINT* points, int count, int top, int step, std::int64_t y) {

@@ -52,7 +52,7 @@ struct ChainWalker {
     int step;
     std::int64_t xTop;
     std::int64_t yBottom;
-    RationalWalk<std::int64_t> walk;
+    CeilingWalk<std::int64_t> walk;
 };
 
 // The index of a top vertex when the polygon is y-monotone (its y rises and
@@ -86,11 +86,39 @@ inline void CrossMonotoneRow(MonotoneSides& sides, const POINT* points, int coun
     for (int side = 0; side < 2; ++side) {
         ChainWalker& walker = sides.walkers[side];
         if (y >= walker.yBottom) ReachChainRow(walker, points, count, y);
-        x[side] = walker.xTop + CeilOfWalk(walker.walk);
-        StepRationalWalk(walker.walk);
+        x[side] = walker.xTop + walker.walk.ceiling;
+        StepCeilingWalk(walker.walk);
     }
     left = std::min(x[0], x[1]);
     right = std::max(x[0], x[1]);
+}
+
+// Calls emit(y, left, right) for each row y in [first, end) within [top
+// vertex's row, bottom row) with the span CrossMonotoneRow gives. Rows come in
+// stretches where both sides stay on one edge, walked without a look at the
+// edges' ends.
+template <typename EmitRow>
+void WalkMonotoneRows(const POINT* points, int count, int top, std::int64_t first, std::int64_t end,
+                      EmitRow&& emit) {
+    if (first >= end) return;
+    MonotoneSides sides = StartMonotoneSides(points, count, top, first);
+    ChainWalker& one = sides.walkers[0];
+    ChainWalker& other = sides.walkers[1];
+    for (std::int64_t y = first; y < end;) {
+        if (y >= one.yBottom) ReachChainRow(one, points, count, y);
+        if (y >= other.yBottom) ReachChainRow(other, points, count, y);
+        const std::int64_t stop = std::min({one.yBottom, other.yBottom, end});
+        CeilingWalk<std::int64_t> oneWalk = one.walk, otherWalk = other.walk;
+        for (; y < stop; ++y) {
+            const std::int64_t x0 = one.xTop + oneWalk.ceiling;
+            const std::int64_t x1 = other.xTop + otherWalk.ceiling;
+            StepCeilingWalk(oneWalk);
+            StepCeilingWalk(otherWalk);
+            emit(y, std::min(x0, x1), std::max(x0, x1));
+        }
+        one.walk = oneWalk;
+        other.walk = otherWalk;
+    }
 }
 
 // The rows [top vertex's, lowest vertex's) that a monotone polygon can cover.
@@ -110,15 +138,11 @@ void ScanPolygon(const POINT* points, int count, int mode, std::int64_t firstRow
                  std::int64_t endRow, EmitSpan&& emit) {
     if (int top = FindMonotoneTop(points, count); top >= 0) {
         const MonotoneRows rows = FindMonotoneRows(points, count, top);
-        firstRow = std::max(firstRow, rows.first);
-        endRow = std::min(endRow, rows.end);
-        if (firstRow >= endRow) return;
-        MonotoneSides sides = StartMonotoneSides(points, count, top, firstRow);
-        for (std::int64_t y = firstRow; y < endRow; ++y) {
-            std::int64_t left, right;
-            CrossMonotoneRow(sides, points, count, y, left, right);
-            if (left < right) emit(y, left, right);
-        }
+        WalkMonotoneRows(points, count, top, std::max(firstRow, rows.first),
+                         std::min(endRow, rows.end),
+                         [&](std::int64_t y, std::int64_t left, std::int64_t right) {
+                             if (left < right) emit(y, left, right);
+                         });
         return;
     }
     PolygonScan scan;

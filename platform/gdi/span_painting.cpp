@@ -44,12 +44,12 @@ void TabulateClipRows(HDC__& dc) {
     if (first >= end) return;
     const POINT* points = clip.outline.data();
     const int count = static_cast<int>(clip.outline.size());
-    MonotoneSides sides = StartMonotoneSides(points, count, clip.outlineTop, first);
-    for (std::int64_t y = first; y < end; ++y) {
-        std::int64_t left, right;
-        CrossMonotoneRow(sides, points, count, y, left, right);
-        dc.clipRows.push_back({static_cast<int>(left), static_cast<int>(right)});
-    }
+    dc.clipRows.resize(static_cast<std::size_t>(end - first));
+    RegionSpan* rows = dc.clipRows.data();
+    WalkMonotoneRows(points, count, clip.outlineTop, first, end,
+                     [&](std::int64_t y, std::int64_t left, std::int64_t right) {
+                         rows[y - first] = {static_cast<int>(left), static_cast<int>(right)};
+                     });
     if (dc.metaClipped)
         for (RegionSpan& row : dc.clipRows) {
             row.left = std::max(row.left, dc.meta.left);
