@@ -111,6 +111,10 @@ std::string ReadDataLines(std::string_view text, DataNodes& nodes) {
     // One count of the lines saves the vectors' regrowth at millions of nodes.
     const std::size_t lines =
         static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    // Line numbers are counted in 32 bits.
+    constexpr std::size_t kMaxLines = std::numeric_limits<std::int32_t>::max();
+    if (lines > kMaxLines)
+        return "line " + std::to_string(kMaxLines + 1) + ": more lines than the reader counts";
     nodes.x.reserve(lines);
     nodes.y.reserve(lines);
     nodes.value.reserve(lines);

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <limits>
 #include <span>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -237,7 +238,11 @@ HBITMAP DrawDataPicture(const DataMesh& mesh, const DataPicture& picture) {
         if (helperCount > 0)
             for (HDC dc : work.dcs) HandOverGdiObject(dc);
         std::vector<std::thread> helpers;
-        for (int k = 0; k < helperCount; ++k) helpers.emplace_back(RunStrips, std::ref(work), true);
+        // The strips wait for whichever threads could be started.
+        try {
+            for (int k = 0; k < helperCount; ++k)
+                helpers.emplace_back(RunStrips, std::ref(work), true);
+        } catch (const std::system_error&) {}
         RunStrips(work, helperCount > 0);
         for (std::thread& helper : helpers) helper.join();
         if (helperCount > 0)

@@ -74,7 +74,7 @@ const char kHelp[] =
     "                      the picture is the same for every N\n"
     "  --triangles         also print the triangle table, one row a line: three\n"
     "                      corners, then the rows of the three neighbours (0 on\n"
-    "                      the hull)\n"
+    "                      the hull); not with --data\n"
     "  -h, --help          show this text\n"
     "\n"
     "A malformed line, a value the dialog would refuse, a position outside the\n"
@@ -179,6 +179,8 @@ int main(int argc, char** argv) {
     if (job.outputPath.empty()) return Fail("no output file: -o FILE (see --help)", kUsageError);
     if (!dataMode && !dataOption.empty())
         return Fail(dataOption + " needs --data (see --help)", kUsageError);
+    if (dataMode && job.printTriangles)
+        return Fail("--triangles is for the window's nodes, not --data (see --help)", kUsageError);
     if (!sized) {
         job.clientWidth = dataMode ? kDefaultDataSize : kDefaultClientWidth;
         job.clientHeight = dataMode ? kDefaultDataSize : kDefaultClientHeight;

@@ -21,11 +21,14 @@ inline bool ShouldSwapDiagonal(std::int32_t in1, std::int32_t in2, std::int32_t 
     // scaled by the lengths of the angle's sides.
     const double c1 = (x1 - xa) * (x2 - xa) + (y1 - ya) * (y2 - ya);
     const double c2 = (x1 - xb) * (x2 - xb) + (y1 - yb) * (y2 - yb);
-    if (c1 >= 0 && c2 >= 0) return false;
-    if (c1 < 0 && c2 < 0) return true;
     const double s1 = (x1 - xa) * (y2 - ya) - (x2 - xa) * (y1 - ya);
     const double s2 = (x2 - xb) * (y1 - yb) - (x1 - xb) * (y2 - yb);
-    return s1 * c2 + c1 * s2 < -static_cast<double>(swapTolerance);
+    // Both angles obtuse: swap; both at most right: keep; else the sine of
+    // their sum decides. Evaluated without branches, whose outcome no
+    // predictor can learn here.
+    const bool obtuse1 = c1 < 0, obtuse2 = c2 < 0;
+    const bool sumAbove180 = s1 * c2 + c1 * s2 < -static_cast<double>(swapTolerance);
+    return (obtuse1 & obtuse2) | ((obtuse1 ^ obtuse2) & sumAbove180);
 }
 
 // Replaces the diagonal io1-io2 by in1-in2, reusing the two slots; returns the

@@ -1,16 +1,22 @@
 // The tooltip control: tools are rectangles of a window's client area, each
 // with its own copy of its text. Relayed mouse moves that rest in a tool for
-// the initial delay show a QToolTip with the tool's text; leaving hides it.
+// the initial delay show a QToolTip with the tool's text; leaving hides it,
+// also when the pointer leaves the window, which no relayed move reports.
 #include "platform/user/tooltip.h"
 
 #include "common/words.h"
 #include "platform/kernel/refused_call.h"
 #include "platform/user/ansi_text.h"
 
+#include <QApplication>
+#include <QBitmap>
+#include <QEvent>
+#include <QImage>
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -20,7 +26,8 @@ namespace {
 
 // Win32's default initial delay: the double-click time.
 constexpr int kInitialDelayMs = 500;
-// Qt masks a style-sheet tooltip to its rounded border.
+// The style sheet rounds the balloon's face and border; the window around
+// them is cut to that outline by ShapeToOutline.
 const char* const kBalloonStyle =
     "QToolTip { color: black; background-color: #ffffe1; border: 1px solid #5a5a5a; "
     "border-radius: 7px; padding: 4px 6px; }";
@@ -39,6 +46,7 @@ struct TooltipState {
     int current = -1; // the tool under the last relayed mouse position
     POINT cursor{};   // screen position of that move
     std::unique_ptr<QTimer> delay;
+    std::vector<HWND> watched; // the tools' windows, watched for the pointer leaving
 };
 
 QWidget* CreateTooltip(WindowRecord& w, QWidget*, const CREATESTRUCTA& create);
@@ -63,6 +71,23 @@ std::string CopyText(LPCSTR text) {
     return text;
 }
 
+// The window of the tip on show: Qt's tip is the one tooltip window.
+QWidget* ShownTip() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowType() == Qt::ToolTip && widget->isVisible()) return widget;
+    }
+    return nullptr;
+}
+
+// Cuts the tip's window to the pixels that its painting covers at least
+// half, so that what lies outside its rounded outline shows through.
+void ShapeToOutline(QWidget* tip) {
+    QImage painted(tip->size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    tip->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+    tip->setMask(QBitmap::fromImage(painted.createAlphaMask()));
+}
+
 QString TipText(const TooltipState& state, const Tool& tool) {
     QString text = MultiLineTextFromAnsi(tool.text.c_str());
     // Only a control with a maximum width breaks lines.
@@ -83,6 +108,46 @@ void ShowCurrentTip(HWND control) {
                tool.rect.bottom - tool.rect.top);
     QToolTip::showText(QPoint(state->cursor.x, state->cursor.y), TipText(*state, tool), client,
                        area);
+    if (QWidget* tip = ShownTip(); state->balloon && tip != nullptr) ShapeToOutline(tip);
+}
+
+void LeaveCurrentTool(TooltipState& state) {
+    state.current = -1;
+    state.delay->stop();
+    QToolTip::hideText();
+}
+
+// The pointer leaving a tool's window ends the current tool: without this a
+// pointer that left over a tool and came back onto it would find that tool
+// still current, and no tip would show. Made a child of the window's client
+// widget, it ends with it.
+class LeaveWatch : public QObject {
+  public:
+    LeaveWatch(HWND control, QWidget* client) : QObject(client), control_(control) {
+        client->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Leave) {
+            if (const std::shared_ptr<TooltipState> state = StateOf(control_)) {
+                if (state->current >= 0) LeaveCurrentTool(*state);
+            }
+        }
+        return false;
+    }
+
+  private:
+    HWND control_;
+};
+
+void WatchForLeaving(HWND control, TooltipState& state, HWND window) {
+    if (std::find(state.watched.begin(), state.watched.end(), window) != state.watched.end())
+        return;
+    QWidget* client = FindClientWidget(window);
+    if (client == nullptr) return;
+    new LeaveWatch(control, client);
+    state.watched.push_back(window);
 }
 
 QWidget* CreateTooltip(WindowRecord& w, QWidget*, const CREATESTRUCTA& create) {
@@ -115,12 +180,10 @@ void Relay(TooltipState& state, const MSG& m) {
     }
     state.cursor = m.pt;
     if (found == state.current) return;
-    state.current = found;
-    QToolTip::hideText();
+    LeaveCurrentTool(state);
     if (found >= 0) {
+        state.current = found;
         state.delay->start();
-    } else {
-        state.delay->stop();
     }
 }
 
@@ -133,6 +196,7 @@ LRESULT CALLBACK TooltipProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         // Records from before lParam was added are accepted, as Win32 does.
         if (info == nullptr || info->cbSize < offsetof(TOOLINFOA, lParam)) return FALSE;
         state->tools.push_back({info->hwnd, info->uId, info->rect, CopyText(info->lpszText)});
+        WatchForLeaving(window, *state, info->hwnd);
         return TRUE;
     }
     case TTM_RELAYEVENT:

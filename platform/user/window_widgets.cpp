@@ -27,7 +27,7 @@ constexpr WPARAM kMkMiddleButton = 0x0010;
 constexpr WPARAM kSizeRestored = 0;
 constexpr WPARAM kSizeMinimized = 1;
 
-WPARAM KeyState(const QMouseEvent* event) {
+WPARAM KeyState(const QSinglePointEvent* event) {
     WPARAM state = 0;
     if (event->buttons() & Qt::LeftButton) state |= kMkLeftButton;
     if (event->buttons() & Qt::RightButton) state |= kMkRightButton;
@@ -42,8 +42,8 @@ WPARAM KeyState(const QMouseEvent* event) {
 // sees just before, still holds the exact one.
 class ExactPointer : public QObject {
   public:
-    // The exact screen position of the widget's mouse event, in logical pixels.
-    QPointF GlobalPosition(const QMouseEvent* event) const {
+    // The exact screen position of the widget's pointer event, in logical pixels.
+    QPointF GlobalPosition(const QSinglePointEvent* event) const {
         const QPointF rounded = event->globalPosition();
         return last_.toPoint() == rounded.toPoint() ? last_ : rounded;
     }
@@ -53,8 +53,8 @@ class ExactPointer : public QObject {
         const QEvent::Type type = event->type();
         if (object->isWindowType() &&
             (type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
-             type == QEvent::MouseButtonRelease)) {
-            last_ = static_cast<const QMouseEvent*>(event)->globalPosition();
+             type == QEvent::MouseButtonRelease || type == QEvent::Enter)) {
+            last_ = static_cast<const QSinglePointEvent*>(event)->globalPosition();
         }
         return false;
     }
@@ -97,7 +97,7 @@ void ClientWidget::paintEvent(QPaintEvent*) {
     QPainter(this).drawImage(0, 0, image);
 }
 
-void ClientWidget::PostMouse(UINT message, QMouseEvent* event) {
+void ClientWidget::PostMouse(UINT message, QSinglePointEvent* event) {
     if (!AcceptsInput(window_)) return;
     // A position inside a logical pixel is that pixel's: rounded down.
     const QPointF at = TheExactPointer().GlobalPosition(event) - QPointF(mapToGlobal(QPoint(0, 0)));
@@ -107,6 +107,10 @@ void ClientWidget::PostMouse(UINT message, QMouseEvent* event) {
 }
 
 void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
+    PostMouse(WM_MOUSEMOVE, event);
+}
+
+void ClientWidget::enterEvent(QEnterEvent* event) {
     PostMouse(WM_MOUSEMOVE, event);
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QMenuBar;
+class QSinglePointEvent;
 
 class ClientWidget : public QWidget {
   public:
@@ -18,9 +19,12 @@ class ClientWidget : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Win32 reports a pointer that comes into the window as a mouse move; X
+    // may report only the entering.
+    void enterEvent(QEnterEvent* event) override;
 
   private:
-    void PostMouse(UINT message, QMouseEvent* event);
+    void PostMouse(UINT message, QSinglePointEvent* event);
     HWND window_;
 };
 

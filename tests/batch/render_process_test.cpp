@@ -244,6 +244,8 @@ TEST_F(RenderProcess, DataModeRefusalsAndTheMergedCount) {
          "dalvenor-render: --world takes X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1\n"},
         {"0 0 1\n1 0 2\n0 1 3\n", "--data --world 1,0,0,1", 2,
          "dalvenor-render: --world takes X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1\n"},
+        {"0 0 1\n1 0 2\n0 1 3\n", "--data --triangles", 2,
+         "dalvenor-render: --triangles is for the window's nodes, not --data (see --help)\n"},
         {"0 0 1\n1 0 2\n0 1 3\n", "--data --threads 0", 2,
          "dalvenor-render: --threads takes a whole number from 1 to 1024\n"},
         {"0 0 1\n1 0 2\n0 1 3\n", "--data --world 1e30,0,1.0000001e30,1", 1,

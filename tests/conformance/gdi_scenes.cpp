@@ -157,6 +157,20 @@ void DrawClipRegions(HDC dc) {
     DeleteObject(grey);
 }
 
+// A strip as the meta region, as the batch renderer's data mode draws each
+// strip: the clip regions above and lines across everything after clipping
+// ends, each within the strip only.
+void DrawInMetaRegion(HDC dc) {
+    const HRGN strip = CreateRectRgn(0, 17, 120, 41);
+    SelectClipRgn(dc, strip);
+    DeleteObject(strip);
+    SetMetaRgn(dc);
+    DrawClipRegions(dc);
+    WithPen(dc, MakeColour(0, 255, 255), [&] {
+        for (int k = 0; k < 120; k += 9) Line(dc, k, 0, 119 - k, 59);
+    });
+}
+
 TRIVERTEX Vertex(LONG x, LONG y, COLOR16 r, COLOR16 g, COLOR16 b) {
     return {x, y, r, g, b, 0};
 }
@@ -229,6 +243,7 @@ constexpr GdiScene kScenes[] = {
     {"node_marks", 80, 70, DrawNodeMarks},
     {"large_ellipses", 40, 25, DrawLargeEllipses},
     {"clip_regions", 120, 60, DrawClipRegions},
+    {"meta_region", 120, 60, DrawInMetaRegion},
     {"gradients", 130, 130, DrawGradients},
     {"isoclines", 400, 400, DrawIsoclines},
     {"composed_example", 400, 351, DrawComposedExample},

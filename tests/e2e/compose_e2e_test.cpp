@@ -2,8 +2,11 @@
 // five nodes, each value is typed into the real dialog (a wrong text first,
 // answered by its box), the command turns enabled at the third node, and the
 // composed picture shows the band colours, crosses, markers and outline; a
-// node's balloon appears when the mouse rests on it. A right click on a node
-// is answered by a warning box that names it, and adds no node.
+// node's balloon appears when the mouse rests on it, also when the pointer
+// jumps onto the node from outside the window or the value dialog closes
+// over the resting pointer, and nothing of the balloon shows outside its
+// rounded outline. A right click on a node is answered by a
+// warning box that names it, and adds no node.
 #include "tests/e2e/e2e_harness.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +149,117 @@ class ComposeEndToEnd : public ::testing::Test {
             << "the dialog ends once a number is typed";
     }
 };
+
+// The smallest rectangle that holds every pixel of area in which the two
+// screenshots differ; empty when they do not.
+QRect DifferingArea(const QImage& a, const QImage& b, QRect area) {
+    QRect differing;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) differing |= QRect(x, y, 1, 1);
+        }
+    }
+    return differing;
+}
+
+// A balloon shows below and right of the pointer.
+QRect BalloonSearchArea(QPoint pointer, const QImage& screen) {
+    return QRect(pointer.x() - 250, pointer.y() - 150, 500, 300) & screen.rect();
+}
+
+// Waits for the pointer's balloon to appear over the picture shown without
+// it, and returns the balloon's bounding box on the screen then (empty when
+// none appeared).
+QRect WaitForBalloon(const std::string& display, QPoint pointer, const QImage& without,
+                     const std::string& shotName, QImage& shot) {
+    const QRect around = BalloonSearchArea(pointer, without);
+    QRect balloon;
+    const bool appeared = WaitUntil(
+        [&] {
+            shot = Screenshot(display, OutputPath(shotName));
+            if (shot.isNull()) return false;
+            balloon = DifferingArea(shot, without, around);
+            return balloon.width() > 40 && balloon.height() > 20;
+        },
+        5000, 100);
+    return appeared ? balloon : QRect();
+}
+
+TEST_F(ComposeEndToEnd, TheBalloonShowsWhenThePointerJumpsOntoANodeFromOutsideTheWindow) {
+    const Node a = kNodes[0], c = kNodes[2];
+    for (const Node& node : {a, c}) PlaceNode(node, false);
+    const QImage without = ShotOnceMarked(c, "balloon-jump-without.png");
+    const QPoint outside(window.x + window.width + 200, window.y + 150);
+    // Coming back onto the node shown last is a try of its own.
+    const Node* const tries[] = {&a, &a, &c, &a, &c, &c};
+    int shown = 0;
+    for (const Node* node : tries) {
+        MoveMouse(display, outside.x(), outside.y());
+        const QPoint on = Screen(node->x, node->y);
+        const QRect around = BalloonSearchArea(on, without);
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const QImage shot = Screenshot(display, OutputPath("balloon-jump-away.png"));
+                return !shot.isNull() && DifferingArea(shot, without, around).isEmpty();
+            },
+            20000, 100))
+            << "the balloon stays after the pointer has left the window";
+        MoveMouse(display, on.x(), on.y());
+        QImage shot;
+        const bool appeared =
+            !WaitForBalloon(display, on, without, "balloon-jump.png", shot).isEmpty();
+        EXPECT_TRUE(appeared) << "no balloon after a jump onto the node at " << node->x << ", "
+                              << node->y;
+        shown += appeared;
+    }
+    EXPECT_EQ(shown, static_cast<int>(std::size(tries)));
+}
+
+// The dialog opens on the node under the pointer; once it closes, the main
+// window comes back under the resting pointer, which moves no more.
+TEST_F(ComposeEndToEnd, TheBalloonShowsWhenTheValueDialogClosesUnderThePointer) {
+    const Node c = kNodes[2];
+    const QImage without = Screenshot(display, OutputPath("balloon-dialog-without.png"));
+    PlaceNode(c, false);
+    QImage shot;
+    EXPECT_FALSE(
+        WaitForBalloon(display, Screen(c.x, c.y), without, "balloon-dialog.png", shot).isEmpty())
+        << "no balloon over the new node";
+}
+
+TEST_F(ComposeEndToEnd, NothingOfTheBalloonShowsOutsideItsRoundedOutline) {
+    const Node c = kNodes[2];
+    PlaceNode(c, false);
+    const QImage without = ShotOnceMarked(c, "balloon-outline-without.png");
+    const QPoint on = Screen(c.x, c.y);
+    MoveMouse(display, on.x() - 30, on.y() - 30);
+    MoveMouse(display, on.x(), on.y());
+    QImage shot;
+    const QRect balloon = WaitForBalloon(display, on, without, "balloon-outline.png", shot);
+    ASSERT_FALSE(balloon.isEmpty()) << "no balloon over the node";
+    // The balloon's border runs along its box's edges, so the box's corners
+    // lie outside the rounded outline: they show the picture beneath.
+    int outsideShown = 0, outside = 0;
+    for (const QPoint corner :
+         {balloon.topLeft(), balloon.topRight(), balloon.bottomLeft(), balloon.bottomRight()}) {
+        const int dx = corner.x() == balloon.left() ? 1 : -1;
+        const int dy = corner.y() == balloon.top() ? 1 : -1;
+        for (const QPoint step :
+             {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(2, 0), QPoint(1, 1), QPoint(0, 2)}) {
+            const QPoint at(corner.x() + dx * step.x(), corner.y() + dy * step.y());
+            ++outside;
+            outsideShown += shot.pixel(at) == without.pixel(at);
+        }
+    }
+    EXPECT_EQ(outsideShown, outside) << "balloon pixels outside its corners";
+    // The border itself is there: the middle of each edge is drawn.
+    const QPoint middles[] = {{balloon.center().x(), balloon.top()},
+                              {balloon.center().x(), balloon.bottom()},
+                              {balloon.left(), balloon.center().y()},
+                              {balloon.right(), balloon.center().y()}};
+    for (const QPoint middle : middles)
+        EXPECT_NE(shot.pixel(middle), without.pixel(middle)) << "no border at " << middle.x();
+}
 
 TEST_F(ComposeEndToEnd, AClickOnANodeIsAnsweredByAWarningAndTheNodesStillCompose) {
     for (const Node& node : {kNodes[0], kNodes[1], kNodes[2]}) PlaceNode(node, false);

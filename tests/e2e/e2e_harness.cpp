@@ -264,7 +264,26 @@ std::optional<MainWindow> WaitForMainWindow(const std::string& display,
     return painted ? std::optional<MainWindow>(window) : std::nullopt;
 }
 
+namespace {
+
+std::optional<std::pair<int, int>> PointerPosition(const std::string& display) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (x == nullptr) return std::nullopt;
+    Window root = None, child = None;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    const bool on = XQueryPointer(x, DefaultRootWindow(x), &root, &child, &rootX, &rootY, &windowX,
+                                  &windowY, &buttons) != 0;
+    XCloseDisplay(x);
+    return on ? std::optional<std::pair<int, int>>({rootX, rootY}) : std::nullopt;
+}
+
+} // namespace
+
 void MoveMouse(const std::string& display, int x, int y) {
+    // xdotool's --sync waits for the pointer to move, which a pointer already
+    // there never does.
+    if (PointerPosition(display) == std::pair(x, y)) return;
     RunTool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}, display);
 }
 

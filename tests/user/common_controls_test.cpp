@@ -111,8 +111,21 @@ TEST(Tooltip, ToolKeepsItsOwnTextAndRectangle) {
     ASSERT_NE(balloon, nullptr);
     QImage look = balloon->grab().toImage();
     EXPECT_EQ(look.pixel(6, look.height() / 2), qRgb(0xFF, 0xFF, 0xE1)) << "the balloon's face";
+    const QRegion shape = balloon->mask();
+    EXPECT_TRUE(shape.contains(QPoint(look.width() / 2, 0))) << "the border's top edge";
+    EXPECT_TRUE(shape.contains(QPoint(look.width() / 2, look.height() / 2)));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(look.width() - 1, look.height() - 1)})
+        EXPECT_FALSE(shape.contains(corner)) << "outside the rounded outline";
     Relay(w.tip, w.t.window, 105, 50); // right edge: outside
     ASSERT_TRUE(PumpUntil([] { return !QToolTip::isVisible(); }));
+    // The pointer leaves the window over the tool and comes back onto it.
+    Relay(w.tip, w.t.window, 100, 50);
+    ASSERT_TRUE(PumpUntil([] { return QToolTip::isVisible(); }));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(FindClientWidget(w.t.window), &leave);
+    ASSERT_TRUE(PumpUntil([] { return !QToolTip::isVisible(); }));
+    Relay(w.tip, w.t.window, 100, 50);
+    EXPECT_TRUE(PumpUntil([] { return QToolTip::isVisible(); })) << "the tool is new again";
     DestroyWindow(w.t.window);
     EXPECT_FALSE(IsWindow(w.tip));
 }
