@@ -96,6 +96,8 @@ struct FixedGradient {
     Lanes64 pairOffset[3];
     Lanes64 twoSteps[3];
     Lanes64 fourSteps[3];
+    // Indexed by b in [0, 4): b steps in both lanes, to move a group back.
+    Lanes64 backSteps[4][3];
 };
 
 // ceil(n * 2^kFixedBits / divisor) modulo 2^64. The divisor is below
@@ -139,6 +141,8 @@ bool SetUpFixedGradient(const GradientTriangle& triangle, std::int64_t refX, std
         fixed.pairOffset[k] = Lanes64{0, step};
         fixed.twoSteps[k] = Lanes64{2 * step, 2 * step};
         fixed.fourSteps[k] = Lanes64{4 * step, 4 * step};
+        for (int back = 0; back < 4; ++back)
+            fixed.backSteps[back][k] = Lanes64{back * step, back * step};
     }
     return true;
 }
@@ -179,34 +183,37 @@ struct PixelGroup {
             second[k] += fixed.fourSteps[k];
         }
     }
+
+    // Moves the group back pixels to the left, for back in [0, 4).
+    void MoveBack(const FixedGradient& fixed, int back) {
+        for (int k = 0; k < 3; ++k) {
+            first[k] -= fixed.backSteps[back][k];
+            second[k] -= fixed.backSteps[back][k];
+        }
+    }
 };
 
 // Four pixels at a time in two pairs of 64-bit lanes per component. A run of
-// four or more ends with its last four pixels, taken from the last two groups
-// packed, which may overlap the group before with the same values, so that no
-// branch depends on the length's remainder; a shorter run stores the low lanes
-// of one group.
+// four or more ends with the group of its last four pixels, the group after
+// the loop moved back, which may overlap the group before with the same
+// values, so that no branch depends on the length's remainder; a shorter run
+// stores the low lanes of one group.
 [[gnu::always_inline]] inline void PaintFixedRun(const FixedGradient& fixed, std::uint32_t* pixels,
                                                  int y, int left, int right) {
     PixelGroup group(fixed, left, y);
-    Lanes32 packed = group.Pack();
     if (right - left >= 4) {
-        // The pixels from x - 4 on: the group before x (never read when x is
-        // left, as then the run has four pixels), then the group at x.
-        Lanes32 lastTwo[2] = {packed, packed};
         int x = left;
         for (; x + 4 < right; x += 4) {
-            std::memcpy(pixels + x, &lastTwo[1], sizeof packed);
+            const Lanes32 packed = group.Pack();
+            std::memcpy(pixels + x, &packed, sizeof packed);
             group.Advance(fixed);
-            lastTwo[0] = lastTwo[1];
-            lastTwo[1] = group.Pack();
         }
-        std::memcpy(pixels + right - 4,
-                    reinterpret_cast<const unsigned char*>(lastTwo) +
-                        (right - x) * sizeof(std::uint32_t),
-                    sizeof packed);
+        group.MoveBack(fixed, x + 4 - right);
+        const Lanes32 last = group.Pack();
+        std::memcpy(pixels + right - 4, &last, sizeof last);
         return;
     }
+    Lanes32 packed = group.Pack();
     int x = left;
     if ((right - x) & 2) {
         std::memcpy(pixels + x, &packed, 2 * sizeof(std::uint32_t));

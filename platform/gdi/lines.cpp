@@ -25,8 +25,22 @@ bool StartLineWalk(std::int64_t majorStart, std::int64_t majorStep, std::int64_t
         std::max<std::int64_t>(majorStep > 0 ? low - majorStart : majorStart - high + 1, 0);
     line.end = std::min(majorStep > 0 ? high - majorStart : majorStart - low + 1, n);
     if (line.first >= line.end) return false;
-    line.walk = StartRationalWalk<std::int64_t>(Int128{2} * line.first * minorDelta - n,
-                                                Int128{2} * minorDelta, Int128{2} * n);
+    if (line.first > 0) {
+        line.walk = StartRationalWalk<std::int64_t>(Int128{2} * line.first * minorDelta - n,
+                                                    Int128{2} * minorDelta, Int128{2} * n);
+        return true;
+    }
+    // From the first pixel, without a division: -n = -1 (2n) + n, and the
+    // step 2 minorDelta, with |minorDelta| <= n, is -1, 0 or 1 times 2n plus
+    // a remainder below 2n.
+    const std::int64_t divisor = 2 * n;
+    const std::int64_t below = minorDelta < 0 ? 1 : 0;
+    std::int64_t stepQuotient = -below;
+    std::int64_t stepRemainder = 2 * minorDelta + (divisor & -below);
+    const std::int64_t whole = stepRemainder >= divisor ? 1 : 0;
+    stepQuotient += whole;
+    stepRemainder -= divisor & -whole;
+    line.walk = {-1, n, stepQuotient, stepRemainder, divisor};
     return true;
 }
 
@@ -58,9 +72,11 @@ void WalkLine(std::int64_t majorStart, std::int64_t majorStep, std::int64_t mino
 // A line of the box's majors in [majorLow, majorHigh) and minors in
 // [minorLow, minorHigh), whose pixels lie at major * majorStride + minor *
 // minorStride from origin. The minor coordinate moves one way along the line,
-// so when the first and last pixels in the range of majors lie within the
-// minors, all do, and each pixel is one store and one step of a walk of the
-// minor's ceiling; else each pixel is checked.
+// from minorStart toward minorStart + minorDelta, so when the first and last
+// pixels in the range of majors lie within the minors, all do, and each pixel
+// is one store and one step of a walk of the minor's ceiling; else each pixel
+// is checked. The walk runs as kWalks walks of every kWalks-th pixel, so that
+// a pixel need not wait for the step of the one before.
 void DrawLineInBox(std::uint32_t* origin, std::int64_t majorStride, std::int64_t minorStride,
                    std::int64_t majorStart, std::int64_t majorStep, std::int64_t minorStart,
                    std::int64_t minorDelta, std::int64_t n, std::int64_t majorLow,
@@ -70,21 +86,42 @@ void DrawLineInBox(std::uint32_t* origin, std::int64_t majorStride, std::int64_t
     if (!StartLineWalk(majorStart, majorStep, minorDelta, n, majorLow, majorHigh, line)) return;
     const auto inside = [&](std::int64_t minor) { return minor >= minorLow && minor < minorHigh; };
     const std::int64_t firstMinor = minorStart + CeilOfWalk(line.walk);
-    if (!inside(firstMinor) || !inside(minorStart + MinorOffset(minorDelta, n, line.end - 1))) {
+    if (!inside(firstMinor) || !(inside(minorStart + minorDelta) ||
+                                 inside(minorStart + MinorOffset(minorDelta, n, line.end - 1)))) {
         VisitLine(line, majorStart, majorStep, minorStart,
                   [&](std::int64_t major, std::int64_t minor) {
                       if (inside(minor)) origin[major * majorStride + minor * minorStride] = pixel;
                   });
         return;
     }
+    constexpr int kWalks = 4;
     CeilingWalk<std::int64_t> walk = CeilingWalkOf(line.walk);
-    std::int64_t at =
-        (majorStart + line.first * majorStep) * majorStride + firstMinor * minorStride;
+    CeilingWalk<std::int64_t> walks[kWalks];
+    std::int64_t at[kWalks];
+    at[0] = (majorStart + line.first * majorStep) * majorStride + firstMinor * minorStride;
     const std::int64_t advance = majorStep * majorStride + walk.stepQuotient * minorStride;
-    for (std::int64_t i = line.first; i < line.end; ++i) {
-        origin[at] = pixel;
-        at += advance + (minorStride & StepCeilingWalk(walk));
+    for (int k = 0; k < kWalks; ++k) {
+        walks[k] = walk;
+        if (k + 1 < kWalks) at[k + 1] = at[k] + advance + (minorStride & StepCeilingWalk(walk));
     }
+    // kWalks steps of q d + r are kWalks q d + kWalks r, the latter at most
+    // kWalks - 1 divisors and a remainder.
+    std::int64_t wideQuotient = kWalks * walk.stepQuotient;
+    std::int64_t wideRemainder = kWalks * walk.stepRemainder;
+    for (; wideRemainder >= walk.divisor; wideRemainder -= walk.divisor) ++wideQuotient;
+    for (CeilingWalk<std::int64_t>& each : walks) {
+        each.stepQuotient = wideQuotient;
+        each.stepRemainder = wideRemainder;
+    }
+    const std::int64_t wideAdvance = kWalks * majorStep * majorStride + wideQuotient * minorStride;
+    const std::int64_t count = line.end - line.first;
+    std::int64_t i = 0;
+    for (; i + kWalks <= count; i += kWalks)
+        for (int k = 0; k < kWalks; ++k) {
+            origin[at[k]] = pixel;
+            at[k] += wideAdvance + (minorStride & StepCeilingWalk(walks[k]));
+        }
+    for (int k = 0; i + k < count; ++k) origin[at[k]] = pixel;
 }
 
 } // namespace
