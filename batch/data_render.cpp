@@ -147,7 +147,7 @@ void RunStrips(StripWork& work, bool handedOver) {
 }
 
 // One DC on bitmap per strip, with the strip as its meta region when there
-// are several; null when one cannot be made.
+// are several; false when one cannot be made.
 bool MakeStripDCs(StripWork& work) {
     for (int s = 0; s < work.strips; ++s) {
         const HDC dc = CreateSurfaceDC(work.bitmap);
