@@ -94,7 +94,7 @@ void DrawLineInBox(std::uint32_t* origin, std::int64_t majorStride, std::int64_t
                   });
         return;
     }
-    constexpr int kWalks = 4;
+    constexpr int kWalks = 2;
     CeilingWalk<std::int64_t> walk = CeilingWalkOf(line.walk);
     CeilingWalk<std::int64_t> walks[kWalks];
     std::int64_t at[kWalks];
