@@ -51,18 +51,18 @@ EllipseRow FindEllipseRow(const EllipseBox<Int>& box, std::int64_t y) {
 }
 
 // The pen takes the pixels of the shape that have a row or column neighbour
-// outside it, the brush the rest.
-template <typename Int>
-void PaintEllipse(HDC__& dc, const EllipseBox<Int>& box, std::int64_t top, std::int64_t bottom) {
+// outside it, the brush the rest; findRow(y) gives the shape's row y.
+template <typename FindRow>
+void PaintEllipse(HDC__& dc, std::int64_t top, std::int64_t bottom, FindRow&& findRow) {
     RowRange rows = ClipRows(dc);
     std::int64_t first = std::max<std::int64_t>(top, rows.first);
     std::int64_t end = std::min<std::int64_t>(bottom, rows.end);
     if (first >= end) return;
     // Each row is found once and slides from below to the row to above.
-    EllipseRow above = FindEllipseRow(box, first - 1);
-    EllipseRow row = FindEllipseRow(box, first);
+    EllipseRow above = findRow(first - 1);
+    EllipseRow row = findRow(first);
     for (std::int64_t y = first; y < end; ++y) {
-        const EllipseRow below = FindEllipseRow(box, y + 1);
+        const EllipseRow below = findRow(y + 1);
         std::int64_t innerLeft = std::max({row.left + 1, above.left, below.left});
         std::int64_t innerRight = std::min({row.right - 1, above.right, below.right});
         if (innerLeft > innerRight) {
@@ -76,6 +76,29 @@ void PaintEllipse(HDC__& dc, const EllipseBox<Int>& box, std::int64_t top, std::
         above = row;
         row = below;
     }
+}
+
+// The rows of the last small box drawn on this thread, as offsets from its
+// left edge: a row's pixels depend only on the box's size, not its place
+// (the row's offset from the top, its doubled centre and its parity are
+// those of any box of the size), so markers of one size share them.
+constexpr std::int64_t kLargestKeptSide = 64;
+
+struct EllipseShape {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    EllipseRow rows[kLargestKeptSide];
+};
+
+const EllipseShape& FindEllipseShape(std::int64_t width, std::int64_t height) {
+    thread_local EllipseShape shape;
+    if (shape.width != width || shape.height != height) {
+        const EllipseBox<std::int64_t> box{width - 1, height - 1, 2 * width - 1, 2 * height - 1};
+        for (std::int64_t y = 0; y < height; ++y) shape.rows[y] = FindEllipseRow(box, y);
+        shape.width = width;
+        shape.height = height;
+    }
+    return shape;
 }
 
 } // namespace
@@ -94,13 +117,19 @@ BOOL WINAPI Ellipse(HDC handle, int left, int top, int right, int bottom) {
     if (width < 2 || height < 2) return TRUE;
     const std::int64_t centreX2 = std::int64_t{left} + right - 1;
     const std::int64_t centreY2 = std::int64_t{top} + bottom - 1;
-    if (width < (std::int64_t{1} << 14) && height < (std::int64_t{1} << 14)) {
-        PaintEllipse(*dc,
-                     EllipseBox<std::int64_t>{centreX2, centreY2, 2 * width - 1, 2 * height - 1},
-                     top, bottom);
+    if (width <= kLargestKeptSide && height <= kLargestKeptSide) {
+        const EllipseShape& shape = FindEllipseShape(width, height);
+        PaintEllipse(*dc, top, bottom, [&](std::int64_t y) {
+            if (y < top || y >= bottom) return kEmptyRow;
+            const EllipseRow& row = shape.rows[y - top];
+            return row.left > row.right ? kEmptyRow : EllipseRow{left + row.left, left + row.right};
+        });
+    } else if (width < (std::int64_t{1} << 14) && height < (std::int64_t{1} << 14)) {
+        const EllipseBox<std::int64_t> box{centreX2, centreY2, 2 * width - 1, 2 * height - 1};
+        PaintEllipse(*dc, top, bottom, [&](std::int64_t y) { return FindEllipseRow(box, y); });
     } else {
-        PaintEllipse(*dc, EllipseBox<Int128>{centreX2, centreY2, 2 * width - 1, 2 * height - 1},
-                     top, bottom);
+        const EllipseBox<Int128> box{centreX2, centreY2, 2 * width - 1, 2 * height - 1};
+        PaintEllipse(*dc, top, bottom, [&](std::int64_t y) { return FindEllipseRow(box, y); });
     }
     return TRUE;
 }
