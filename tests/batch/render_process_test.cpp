@@ -132,10 +132,12 @@ TEST_F(RenderProcess, InputThatCannotBeReadIsNamedWithTheReason) {
         std::string reason;
     } cases[] = {{dir.string(), "Is a directory"}, {missing.string(), "No such file or directory"}};
     for (const auto& c : cases) {
-        const ProcessResult run = Render(kSquare, c.input + " -o " + png.string());
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, "dalvenor-render: cannot read " + c.input + ": " + c.reason + "\n");
-        EXPECT_FALSE(fs::exists(png));
+        for (const char* mode : {"", "--data "}) {
+            const ProcessResult run = Render(kSquare, mode + c.input + " -o " + png.string());
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, "dalvenor-render: cannot read " + c.input + ": " + c.reason + "\n");
+            EXPECT_FALSE(fs::exists(png));
+        }
     }
     // Standard input that is a directory fails the same way.
     const ProcessResult run = Render("", "-o " + png.string(), dir);
