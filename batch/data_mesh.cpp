@@ -145,7 +145,10 @@ std::string BuildDataMesh(DataNodes& nodes, bool mergeDuplicates, DataMesh& mesh
     const std::int32_t status = Triangulate(x, y, triangleCount, table);
     if (status > 0)
         return DescribeSharedPosition(nodes, x, y, static_cast<std::size_t>(status - 1));
-    if (status != 0) return std::string(kTriangulationErrorText) + ": all nodes lie on one line";
+    // -2: no node off the line of the first two, or a node that could not be located.
+    if (status != 0)
+        return std::string(kTriangulationErrorText) +
+               ": all nodes lie on one line (or a node could not be located)";
     nodes.x = {};
     nodes.y = {};
 

@@ -32,9 +32,10 @@ constexpr std::int64_t kMaxDataNodes = 350'000'000;
 // Builds mesh from nodes, which it consumes (their vectors are released).
 // Nodes whose shifted floats coincide are one position: an error naming
 // both lines, or with mergeDuplicates one node with the mean of their values
-// at the first one's place, the others given in merged (0 otherwise).
+// at the first one's place, the number of the others given in merged (0
+// otherwise).
 // Returns an empty text, or what went wrong: fewer than 3 nodes, more than
 // kMaxDataNodes, a box wider than a float, nodes at one position, or all
-// nodes on one line.
+// nodes on one line (or a node that the triangulation cannot locate).
 std::string BuildDataMesh(DataNodes& nodes, bool mergeDuplicates, DataMesh& mesh,
                           std::int64_t& merged);

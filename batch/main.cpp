@@ -188,21 +188,28 @@ int main(int argc, char** argv) {
 
     const bool standardInput = input == "-";
     const std::string name = standardInput ? "standard input" : input;
+    // The data mode's reading of a large or slow input shows on the progress
+    // line too (started first: its isatty sets errno).
+    if (dataMode) {
+        StartProgressLine();
+        SetProgressStage("reading", 0);
+    }
     std::FILE* file = standardInput ? stdin : std::fopen(input.c_str(), "rb");
     std::string text;
     const bool read = file != nullptr && ReadWhole(file, text);
     const int reason = errno;
     if (file != nullptr && !standardInput) std::fclose(file);
-    if (!read) return Fail("cannot read " + name + ": " + std::strerror(reason), 1);
+    const std::string readFailure =
+        read ? std::string() : "cannot read " + name + ": " + std::strerror(reason);
     if (dataMode) {
         data.width = job.clientWidth;
         data.height = job.clientHeight;
         data.outputPath = job.outputPath;
-        StartProgressLine();
-        const std::string failure = RenderDataJob(text, name, data);
+        const std::string failure = read ? RenderDataJob(text, name, data) : readFailure;
         EndProgressLine();
         return failure.empty() ? 0 : Fail(failure, 1);
     }
+    if (!read) return Fail(readFailure, 1);
     std::istringstream lines(text);
     const std::string error = ReadNodeLines(lines, job.clientWidth, job.clientHeight, job.nodes);
     if (!error.empty()) return Fail(name + ", " + error, 1);

@@ -71,7 +71,7 @@ TEST(DataMesh, RefusesTooFewNodesAndNodesOnOneLine) {
     EXPECT_EQ(Build("0 0 1\n1 1 2\n0 0 3\n", true, mesh, merged),
               "fewer than 3 nodes at distinct positions");
     EXPECT_EQ(Build("0 0 1\n1 1 2\n2 2 3\n3 3 3\n", false, mesh, merged),
-              "Error in triangulation: all nodes lie on one line");
+              "Error in triangulation: all nodes lie on one line (or a node could not be located)");
     EXPECT_EQ(Build("-3e38 0 1\n3e38 0 2\n0 1 3\n", false, mesh, merged),
               "the nodes span more than a float holds, (-3e+38, 0) to (3e+38, 1)");
 }

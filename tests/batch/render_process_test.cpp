@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iomanip>
 #include <sstream>
 #include <string>
@@ -32,6 +33,14 @@ std::string Slurp(const fs::path& path) {
     text << in.rdbuf();
     return text.str();
 }
+
+// A run that is refused: its exit code and message, and no file written.
+struct Refusal {
+    std::string nodes;
+    const char* options;
+    int exitCode;
+    const char* message;
+};
 
 class RenderProcess : public ::testing::Test {
   protected:
@@ -57,6 +66,17 @@ class RenderProcess : public ::testing::Test {
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"),
                 Slurp(dir / "err.txt")};
+    }
+
+    void ExpectRefusals(std::initializer_list<Refusal> refusals) {
+        for (const Refusal& c : refusals) {
+            SCOPED_TRACE(c.nodes + c.options);
+            const ProcessResult run =
+                Render(c.nodes, std::string(c.options) + " -o " + png.string());
+            EXPECT_EQ(run.exitCode, c.exitCode);
+            EXPECT_EQ(run.err, c.message);
+            EXPECT_FALSE(fs::exists(png));
+        }
     }
 };
 
@@ -91,12 +111,7 @@ TEST_F(RenderProcess, NodesOnOneLineUntilTheFourthStillCompose) {
 
 TEST_F(RenderProcess, RefusalsGiveTheirMessageAndWriteNoFile) {
     using namespace std::string_literals;
-    const struct {
-        std::string nodes;
-        const char* options;
-        int exitCode;
-        const char* message;
-    } cases[] = {
+    ExpectRefusals({
         {"20 20 0\n180 20 1\n20 20 2\n", "", 1,
          "dalvenor-render: Error in triangulation: all nodes lie on one line\n"},
         {"20 20 0\n# comment\n180 20 1\n100 90 2\n\n180 20 3\n", "", 1,
@@ -115,14 +130,7 @@ TEST_F(RenderProcess, RefusalsGiveTheirMessageAndWriteNoFile) {
         {kSquare, "--size 200", 2, "dalvenor-render: --size takes WxH, each from 1 to 4096\n"},
         {kSquare, "--siz\x1B", 2,
          "dalvenor-render: unknown option or missing value: \"--siz\\x1B\" (see --help)\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.nodes);
-        const ProcessResult run = Render(c.nodes, std::string(c.options) + " -o " + png.string());
-        EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_EQ(run.err, c.message);
-        EXPECT_FALSE(fs::exists(png));
-    }
+    });
 }
 
 TEST_F(RenderProcess, InputThatCannotBeReadIsNamedWithTheReason) {
@@ -132,10 +140,12 @@ TEST_F(RenderProcess, InputThatCannotBeReadIsNamedWithTheReason) {
         std::string reason;
     } cases[] = {{dir.string(), "Is a directory"}, {missing.string(), "No such file or directory"}};
     for (const auto& c : cases) {
-        const ProcessResult run = Render(kSquare, c.input + " -o " + png.string());
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, "dalvenor-render: cannot read " + c.input + ": " + c.reason + "\n");
-        EXPECT_FALSE(fs::exists(png));
+        for (const char* mode : {"", "--data "}) {
+            const ProcessResult run = Render(kSquare, mode + c.input + " -o " + png.string());
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, "dalvenor-render: cannot read " + c.input + ": " + c.reason + "\n");
+            EXPECT_FALSE(fs::exists(png));
+        }
     }
     // Standard input that is a directory fails the same way.
     const ProcessResult run = Render("", "-o " + png.string(), dir);
@@ -227,12 +237,7 @@ TEST_F(RenderProcess, DataModePicturesAreTheSameOnEveryThreadCount) {
 }
 
 TEST_F(RenderProcess, DataModeRefusalsAndTheMergedCount) {
-    const struct {
-        std::string nodes;
-        const char* options;
-        int exitCode;
-        const char* message;
-    } cases[] = {
+    ExpectRefusals({
         {"x;y;v\n0;0;1\n0;1;1\n\n1;0;2\n1;0;3\n", "--data", 1,
          "dalvenor-render: standard input: lines 5 and 6 are at the same position (1, 0); "
          "--merge-duplicates makes them one node with their mean value\n"},
@@ -251,14 +256,7 @@ TEST_F(RenderProcess, DataModeRefusalsAndTheMergedCount) {
         {"0 0 1\n1 0 2\n0 1 3\n", "--data --world 1e30,0,1.0000001e30,1", 1,
          "dalvenor-render: the window is beyond single precision: too small at the nodes' "
          "distance from it, or too large\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.nodes + c.options);
-        const ProcessResult run = Render(c.nodes, std::string(c.options) + " -o " + png.string());
-        EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_EQ(run.err, c.message);
-        EXPECT_FALSE(fs::exists(png));
-    }
+    });
     const ProcessResult run = Render("0 0 1\n1 0 2\n0 1 3\n1 0 4\n1 0 5\n",
                                      "--data --merge-duplicates -o " + png.string());
     EXPECT_EQ(run.exitCode, 0);
