@@ -48,6 +48,27 @@ TEST(BitBltTest, CopiesTheRectangleWithinBothBitmapsAndTheClip) {
     DeleteTestCanvas(source);
 }
 
+// Rows of the full width of two bitmaps alike are copied as one block: the
+// rows taken are those the source offset names, within the clip's rows.
+TEST(BitBltTest, FullWidthRowsComeFromTheOffsetSourceRowsWithinTheClip) {
+    TestCanvas source = CreateTestCanvas(5, 6);
+    PaintPattern(source.dc, 5, 6);
+    TestCanvas dest = CreateTestCanvas(5, 6);
+    HRGN rows = CreateRectRgn(-1, 1, 7, 4);
+    SelectClipRgn(dest.dc, rows);
+    DeleteObject(rows);
+    EXPECT_TRUE(BitBlt(dest.dc, 0, 0, 5, 6, source.dc, 0, 2, SRCCOPY));
+    SelectClipRgn(dest.dc, nullptr);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const bool copied = y >= 1 && y < 4;
+            EXPECT_EQ(GetPixel(dest.dc, x, y), copied ? GetPixel(source.dc, x, y + 2) : 0u)
+                << x << "," << y;
+        }
+    DeleteTestCanvas(dest);
+    DeleteTestCanvas(source);
+}
+
 TEST(BitBltTest, OverlappingCopyWithinOneBitmapReadsTheOriginalPixels) {
     for (POINT shift : {POINT{1, 1}, POINT{-1, -1}, POINT{2, 0}, POINT{-1, 0}, POINT{0, 1}}) {
         TestCanvas canvas = CreateTestCanvas(6, 5);
