@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QMenuBar>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -25,29 +26,48 @@ class OuterPlacement : public QObject {
     explicit OuterPlacement(QWidget* window) : QObject(window), window_(window) {
         setObjectName(kOuterPlacementName);
         window->installEventFilter(this);
+        watch_.setInterval(kWatchInterval);
+        connect(&watch_, &QTimer::timeout, this, [this] {
+            if (--watchTicks_ <= 0) watch_.stop();
+            ApplyIfMarginsChanged();
+        });
     }
     void Place(QRect outer) {
         outer_ = outer;
         Apply();
+        Watch();
     }
 
   protected:
     // The manager's frame shows without an event of the widget's own: its
-    // margins are first seen at the paint that follows, which must not move
-    // the window under it, so the new place is applied once that paint is done.
+    // margins are often first seen at the paint that follows, which must not
+    // move the window under it, so the new place is applied once that paint
+    // is done. When the frame comes after every event of the widget's, the
+    // watch started at the place and at each showing sees it.
     bool eventFilter(QObject*, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
-             type == QEvent::Paint) &&
-            !pending_ && Margins() != applied_) {
-            pending_ = true;
-            QMetaObject::invokeMethod(
-                this, [this] { Apply(); }, Qt::QueuedConnection);
-        }
+        if (type == QEvent::Show) Watch();
+        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
+            type == QEvent::Paint)
+            ApplyIfMarginsChanged();
         return false;
     }
 
   private:
+    // How long after a place or a showing the frame's margins are watched.
+    static constexpr int kWatchInterval = 50; // ms
+    static constexpr int kWatchTicks = 100;
+
+    void Watch() {
+        watchTicks_ = kWatchTicks;
+        watch_.start();
+    }
+    void ApplyIfMarginsChanged() {
+        if (pending_ || Margins() == applied_) return;
+        pending_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { Apply(); }, Qt::QueuedConnection);
+    }
     QMargins Margins() const {
         const QRect frame = window_->frameGeometry(), client = window_->geometry();
         return {client.left() - frame.left(), client.top() - frame.top(),
@@ -70,6 +90,8 @@ class OuterPlacement : public QObject {
     QRect outer_;
     QMargins applied_;
     bool pending_ = false;
+    QTimer watch_;
+    int watchTicks_ = 0;
 };
 
 } // namespace
