@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr int kFields = 3;
 constexpr const char* kFieldNames[kFields] = {"x", "y", "the value"};
 

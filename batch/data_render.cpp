@@ -113,22 +113,20 @@ void DrawStrip(StripWork& work, int strip) {
                              w.worldLeft, w.worldRight, w.worldBottom, w.worldTop, mapping);
     }
     if (picture.drawMarks) {
+        // The strip's nodes, or all of them as they are for the whole picture.
         std::vector<MeshVertex> marked;
         std::vector<float> markedX, markedY;
-        if (whole) {
-            marked = mesh.vertices;
-            markedX = work.deviceX;
-            markedY = work.deviceY;
-        }
-        for (std::int32_t i : whole ? std::span<const std::int32_t>() : bucket(work.nodes, strip)) {
-            marked.push_back(mesh.vertices[i - 1]);
-            markedX.push_back(work.deviceX[i - 1]);
-            markedY.push_back(work.deviceY[i - 1]);
-        }
-        const auto count = static_cast<int>(marked.size());
+        if (!whole)
+            for (std::int32_t i : bucket(work.nodes, strip)) {
+                marked.push_back(mesh.vertices[i - 1]);
+                markedX.push_back(work.deviceX[i - 1]);
+                markedY.push_back(work.deviceY[i - 1]);
+            }
+        const auto count = whole ? nodeCount : static_cast<int>(marked.size());
         const COLORREF light = MakeColour(-16, -16, -16);
-        DrawNodeCrosses(dc, count, {marked.data(), count}, light);
-        DrawNodeMarkersAt(dc, count, {markedX.data(), count}, {markedY.data(), count});
+        DrawNodeCrosses(dc, count, {whole ? mesh.vertices.data() : marked.data(), count}, light);
+        DrawNodeMarkersAt(dc, count, {whole ? work.deviceX.data() : markedX.data(), count},
+                          {whole ? work.deviceY.data() : markedY.data(), count});
         if (triangleCount > 0)
             DrawMeshOutline(dc, {work.deviceX.data(), nodeCount}, {work.deviceY.data(), nodeCount},
                             stripTriangles, triangleCount, light);
@@ -196,9 +194,7 @@ HBITMAP DrawDataPicture(const DataMesh& mesh, const DataPicture& picture) {
     StripWork work{mesh, picture, bitmap, strips, (picture.height + strips - 1) / strips};
     SpreadIsoLevels(mesh.valueMin, mesh.valueMax, kLevelCapacity, work.isoLevels);
     for (int k = 1; k <= kLevelCapacity; ++k) work.levelColours[k] = kLevelColours[k - 1];
-    const WorldWindow& w = picture.view.world;
-    work.mapping = ComputeWorldToDevice(picture.view.viewRect,
-                                        {w.worldLeft, w.worldRight, w.worldBottom, w.worldTop});
+    work.mapping = ComputeWorldToDevice(picture.view.viewRect, picture.view.world);
     // The node crosses map through the process-wide mapping, as the window's do.
     appState.worldToDevice = work.mapping;
 

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr std::string_view kSpace = " \t";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kQuotedBytes = 40;
 
 std::string_view NextWord(std::string_view& rest) {

@@ -16,6 +16,9 @@ struct BatchNode {
     int line = 0; // the input line it was read from, counted from 1
 };
 
+// The UTF-8 byte-order mark, which both input readers skip at the start.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // A UTF-8 byte-order mark at the start is skipped. Blank lines and lines
 // starting with # are skipped. x and y are whole
 // client pixels, 0 <= x < clientWidth and 0 <= y < clientHeight; the rest of
