@@ -125,10 +125,14 @@ std::string BuildDataMesh(DataNodes& nodes, bool mergeDuplicates, DataMesh& mesh
     mesh.originY = *minY;
     mesh.extentX = *maxX - *minX;
     mesh.extentY = *maxY - *minY;
-    constexpr double kFloatMax = std::numeric_limits<float>::max();
-    if (mesh.extentX > kFloatMax || mesh.extentY > kFloatMax)
-        return "the nodes span more than a float holds, " + FormatPoint(*minX, *minY) + " to " +
-               FormatPoint(*maxX, *maxY);
+    // The renderer places a band's level lines up to five value ranges beyond
+    // a triangle, at most six times its extent from its corners, as floats:
+    // an eighth of a float's range keeps them finite.
+    constexpr double kLargestExtent = std::numeric_limits<float>::max() / 8;
+    if (mesh.extentX > kLargestExtent || mesh.extentY > kLargestExtent)
+        return "the nodes span more than the drawing's floats hold (an eighth of a float's "
+               "range), " +
+               FormatPoint(*minX, *minY) + " to " + FormatPoint(*maxX, *maxY);
 
     std::vector<float> x(count), y(count);
     for (std::size_t k = 0; k < count; ++k) {

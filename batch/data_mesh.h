@@ -35,7 +35,7 @@ constexpr std::int64_t kMaxDataNodes = 350'000'000;
 // at the first one's place, the number of the others given in merged (0
 // otherwise).
 // Returns an empty text, or what went wrong: fewer than 3 nodes, more than
-// kMaxDataNodes, a box wider than a float, nodes at one position, or all
+// kMaxDataNodes, a box wider than an eighth of a float's range, nodes at one position, or all
 // nodes on one line (or a node that the triangulation cannot locate).
 std::string BuildDataMesh(DataNodes& nodes, bool mergeDuplicates, DataMesh& mesh,
                           std::int64_t& merged);

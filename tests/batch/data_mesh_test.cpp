@@ -73,7 +73,12 @@ TEST(DataMesh, RefusesTooFewNodesAndNodesOnOneLine) {
     EXPECT_EQ(Build("0 0 1\n1 1 2\n2 2 3\n3 3 3\n", false, mesh, merged),
               "Error in triangulation: all nodes lie on one line (or a node could not be located)");
     EXPECT_EQ(Build("-3e38 0 1\n3e38 0 2\n0 1 3\n", false, mesh, merged),
-              "the nodes span more than a float holds, (-3e+38, 0) to (3e+38, 1)");
+              "the nodes span more than the drawing's floats hold (an eighth of a float's "
+              "range), (-3e+38, 0) to (3e+38, 1)");
+    // Within a float, but the level lines drawn beyond its triangles are not.
+    EXPECT_EQ(Build("0 0 4\n1 2.2e38 1\n8 0 3\n", false, mesh, merged),
+              "the nodes span more than the drawing's floats hold (an eighth of a float's "
+              "range), (0, 0) to (8, 2.2e+38)");
 }
 
 TEST(DataMapping, TheBoxFillsThePictureWithItsAspectAndAMargin) {
