@@ -1,17 +1,22 @@
 // The data mode's stages, one after the other, each shown on the progress line.
 #include "batch/data_job.h"
 
+#include "batch/data_mesh.h"
 #include "batch/data_render.h"
 #include "batch/progress_line.h"
+#include "field/colour_maps.h"
+#include "platform/gdi/bitmap_pixels.h"
 #include "platform/gdi/bitmap_png.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
 // Device coordinates of the nodes must stay well inside 32 bits for the
-// rounding rule and the drawing layer's arithmetic.
+// window renderer's rounding rule and the drawing layer's arithmetic.
 constexpr double kFarthestPixel = 1 << 28;
 
 bool MapsNear(const WorldToDevice& m, double x, double y) {
@@ -19,14 +24,51 @@ bool MapsNear(const WorldToDevice& m, double x, double y) {
            std::abs(m.yScale * y + m.yOffset) < kFarthestPixel;
 }
 
+// The levels of the picture: the given ones, or levelCount spread over the
+// values (around the one value of a constant field).
+std::vector<double> ChooseLevels(const DataJob& job, const DataMesh& mesh) {
+    if (!job.levels.empty()) return job.levels;
+    double low = mesh.valueMin, high = mesh.valueMax;
+    if (low == high) {
+        const double half = std::max(1.0, std::fabs(low)) / 2;
+        low -= half;
+        high += half;
+    }
+    return SpreadLevels(low, high, job.levelCount);
+}
+
+// The triangles to paint: those with no edge longer than maxEdge.
+std::vector<std::array<std::int32_t, 3>> ShownTriangles(const DataMesh& mesh, double maxEdge) {
+    if (!(maxEdge < std::ldexp(kGridSpan, -mesh.frame.exponent) * 2)) return mesh.triangles;
+    const double limit = std::ldexp(maxEdge, mesh.frame.exponent);
+    const double limitSquared = limit * limit;
+    std::vector<std::array<std::int32_t, 3>> shown;
+    for (const auto& t : mesh.triangles) {
+        bool longEdge = false;
+        for (int k = 0; k < 3; ++k) {
+            const GridPoint a = mesh.nodes[t[k]], b = mesh.nodes[t[(k + 1) % 3]];
+            const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+            longEdge = longEdge || dx * dx + dy * dy > limitSquared;
+        }
+        if (!longEdge) shown.push_back(t);
+    }
+    return shown;
+}
+
 } // namespace
 
-std::string RenderDataJob(std::string& text, const std::string& inputName, const DataJob& job) {
+std::string DrawDataJob(std::string& text, const std::string& inputName, const DataJob& job,
+                        HBITMAP& bitmap) {
+    bitmap = nullptr;
     SetProgressStage("reading", 0);
     DataNodes nodes;
-    if (std::string error = ReadDataLines(text, nodes); !error.empty())
+    std::int64_t skipped = 0;
+    if (std::string error = ReadDataLines(text, job.reading, nodes, skipped); !error.empty())
         return inputName + ", " + error;
     text = {};
+    if (skipped > 0)
+        std::fprintf(stderr, "dalvenor-render: %lld lines with a missing field left out\n",
+                     static_cast<long long>(skipped));
 
     SetProgressStage("triangulating", 0);
     DataMesh mesh;
@@ -38,24 +80,65 @@ std::string RenderDataJob(std::string& text, const std::string& inputName, const
                      "dalvenor-render: %lld nodes merged into others at the same position\n",
                      static_cast<long long>(merged));
 
-    DataPicture picture{job.width, job.height, {}, job.drawMarks, job.threads};
+    // The fit in the box's shifted units, where the grid is that times 2^exponent.
+    const double originX = mesh.frame.originX, originY = mesh.frame.originY;
+    DataFit fit{};
     const bool fitted =
         job.hasWorld
-            ? FitWorldWindow(job.worldX0 - mesh.originX, job.worldY0 - mesh.originY,
-                             job.worldX1 - mesh.originX, job.worldY1 - mesh.originY, job.width,
-                             job.height, picture.view)
-            : FitWorldWindow(0, 0, mesh.extentX, mesh.extentY, job.width, job.height, picture.view);
-    const WorldWindow& w = picture.view.world;
-    const WorldToDevice mapping = ComputeWorldToDevice(picture.view.viewRect, w);
-    if (!fitted || !MapsNear(mapping, 0, 0) || !MapsNear(mapping, mesh.extentX, mesh.extentY))
-        return "the window is beyond single precision: too small at the nodes' distance from "
-               "it, or too large";
+            ? FitDataView(job.worldX0 - originX, job.worldY0 - originY, job.worldX1 - originX,
+                          job.worldY1 - originY, job.width, job.height, fit)
+            : FitDataView(0, 0, mesh.extentX, mesh.extentY, job.width, job.height, fit);
+    const int e = mesh.frame.exponent;
+    const FieldFrame frame{job.width, job.height, std::ldexp(fit.left, e), std::ldexp(fit.top, e),
+                           std::ldexp(1 / fit.scale, e)};
+    DataPicture picture{job.width,     job.height, {}, job.style == DataStyle::kWindow,
+                        job.drawMarks, job.threads};
+    const bool window = job.style == DataStyle::kWindow || job.drawMarks;
+    // The window renderer places a band's level lines up to five value
+    // ranges beyond a triangle, at most six times its extent from its
+    // corners, as floats: an eighth of a float's range keeps them finite.
+    constexpr double kLargestWindowExtent = std::numeric_limits<float>::max() / 8;
+    if (window && std::max(mesh.extentX, mesh.extentY) > kLargestWindowExtent)
+        return inputName + ": the nodes span more than the window renderer's floats hold (an "
+                           "eighth of a float's range); the smooth and bands styles draw them";
+    bool mapped = fitted && std::isfinite(frame.gridPerPixel) && frame.gridPerPixel > 0;
+    if (mapped && window) {
+        mapped = MakeWindowView(fit, job.width, job.height, picture.view);
+        const WorldToDevice m = ComputeWorldToDevice(picture.view.viewRect, picture.view.world);
+        mapped = mapped && MapsNear(m, 0, 0) && MapsNear(m, mesh.extentX, mesh.extentY);
+    }
+    if (!mapped)
+        return job.style == DataStyle::kWindow || job.drawMarks
+                   ? "the window is beyond the window renderer's single precision: too small at "
+                     "the nodes' distance from it, or too large"
+                   : "the window is too small or too large to be drawn";
 
-    const HBITMAP bitmap = DrawDataPicture(mesh, picture);
+    const std::vector<std::array<std::int32_t, 3>> shown = ShownTriangles(mesh, job.maxEdge);
+    bitmap = CreateCompatibleBitmap(nullptr, job.width, job.height);
     if (bitmap == nullptr)
         return "a picture of " + std::to_string(job.width) + " by " + std::to_string(job.height) +
                " cannot be made";
-    mesh = {};
+    SetProgressStage("drawing", 0);
+    if (job.style != DataStyle::kWindow) {
+        FieldScale scale{ChooseLevels(job, mesh), {}};
+        scale.colours = ResampleColours(job.colourStops, static_cast<int>(scale.levels.size()));
+        const BitmapPixels pixels = GetBitmapPixels(bitmap);
+        PaintField({mesh.nodes, mesh.values, shown}, frame, scale,
+                   job.style == DataStyle::kBands ? FieldStyle::kBands : FieldStyle::kSmooth,
+                   job.threads,
+                   {pixels.pixels, static_cast<std::size_t>(pixels.width) * pixels.height});
+    }
+    if (window && !DrawDataPicture(mesh, shown, picture, bitmap)) {
+        DeleteObject(bitmap);
+        bitmap = nullptr;
+        return "a picture of this size cannot be drawn";
+    }
+    return {};
+}
+
+std::string RenderDataJob(std::string& text, const std::string& inputName, const DataJob& job) {
+    HBITMAP bitmap = nullptr;
+    if (std::string error = DrawDataJob(text, inputName, job, bitmap); !error.empty()) return error;
     SetProgressStage("writing", 0);
     const bool written = WriteBitmapPng(bitmap, job.outputPath.c_str());
     DeleteObject(bitmap);

@@ -1,8 +1,19 @@
-// The data mode from input text to PNG: read, shift and triangulate, map,
-// draw and write.
+// The data mode from input text to PNG: read, snap and triangulate, map,
+// paint and write.
 #pragma once
 
+#include "batch/data_lines.h"
+#include "field/field_picture.h"
+#include "platform/win32.h"
+
 #include <string>
+#include <vector>
+
+enum class DataStyle {
+    kSmooth, // the field's colour linear between the levels' colours
+    kBands,  // one colour a band between two levels
+    kWindow, // the window's renderer on the data's mesh
+};
 
 struct DataJob {
     int width;
@@ -13,10 +24,30 @@ struct DataJob {
     bool mergeDuplicates;
     bool drawMarks;
     int threads; // at least 1
+    DataStyle style;
+    // The levels given, strictly increasing, at least two; when empty,
+    // levelCount (at least 2) levels spread from the smallest value to the
+    // largest.
+    std::vector<double> levels;
+    int levelCount;
+    // Colours resampled to the levels (at least two); with kWindow the
+    // window's own seven levels and colours hold instead.
+    std::vector<FieldColour> colourStops;
+    // Triangles with an edge longer than this [data units] stay unpainted.
+    double maxEdge;
+    DataReading reading;
     std::string outputPath;
 };
 
+// The picture of the nodes of text (named inputName in messages, released
+// as soon as it is read): a new bitmap of job.width by job.height, or null
+// and what went wrong. Nodes merged and lines left out are reported on
+// standard error.
+std::string DrawDataJob(std::string& text, const std::string& inputName, const DataJob& job,
+                        HBITMAP& bitmap);
+
 // Renders the nodes of text (named inputName in messages, released as soon
 // as it is read) into job.outputPath. Returns an empty text, or what went
-// wrong; nothing is written then. Nodes merged are reported on standard error.
+// wrong; nothing is written then. Nodes merged and lines left out are
+// reported on standard error.
 std::string RenderDataJob(std::string& text, const std::string& inputName, const DataJob& job);

@@ -1,18 +1,23 @@
-// Reading the data mode's node lines.
+// Reading the data mode's node lines, in chunks of lines on several threads.
 #include "batch/data_lines.h"
 
 #include "batch/node_lines.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <thread>
 #include <utility>
 
 namespace {
 
-constexpr int kFields = 3;
-constexpr const char* kFieldNames[kFields] = {"x", "y", "the value"};
+constexpr const char* kFieldNames[3] = {"x", "y", "the value"};
+// Below this many bytes a chunk is not worth a thread.
+constexpr std::size_t kMinChunkBytes = 1 << 20;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -22,36 +27,55 @@ bool EndsField(char c) {
     return IsBlank(c) || c == ',' || c == ';';
 }
 
-// Splits line into at most kFields + 1 fields; an empty text, or why the
-// fields are not kFields numbers' worth.
-std::string SplitFields(std::string_view line, std::string_view (&fields)[kFields + 1],
-                        int& count) {
-    count = 0;
+// Splits line into fields, the quotes of a quoted one taken off; an empty
+// text, or why the line does not split.
+std::string SplitFields(std::string_view line, std::vector<std::string_view>& fields) {
+    fields.clear();
     std::size_t i = 0;
     const auto skipBlanks = [&] {
         while (i < line.size() && IsBlank(line[i])) ++i;
     };
     skipBlanks();
     while (true) {
-        const std::size_t start = i;
-        while (i < line.size() && !EndsField(line[i])) ++i;
-        if (i == start) return "an empty field";
-        fields[count++] = line.substr(start, i - start);
-        if (count > kFields) return "more than three fields (x, y and value)";
+        if (i < line.size() && line[i] == '"') {
+            const std::size_t close = line.find('"', i + 1);
+            if (close == std::string_view::npos) return "a quote that is not closed";
+            fields.push_back(line.substr(i + 1, close - i - 1));
+            i = close + 1;
+            if (i < line.size() && !EndsField(line[i])) return "text after a closing quote";
+        } else {
+            const std::size_t start = i;
+            while (i < line.size() && !EndsField(line[i])) ++i;
+            fields.push_back(line.substr(start, i - start));
+        }
         skipBlanks();
         if (i == line.size()) break;
         if (line[i] == ',' || line[i] == ';') {
             ++i;
             skipBlanks();
+            // A separator at the end leaves an empty field after it.
+            if (i == line.size()) {
+                fields.push_back({});
+                break;
+            }
         }
     }
-    if (count < kFields) return "fewer than three fields (x, y and value)";
     return {};
 }
 
-enum class RealStatus { kRead, kNotNumber, kNotFinite, kOutOfRange };
+enum class RealStatus { kRead, kMissing, kNotNumber, kNotFinite, kOutOfRange };
+
+bool IsMissing(std::string_view field) {
+    if (field.size() > 4) return false;
+    char lower[4];
+    for (std::size_t k = 0; k < field.size(); ++k)
+        lower[k] = static_cast<char>(field[k] | (field[k] >= 'A' && field[k] <= 'Z' ? 0x20 : 0));
+    const std::string_view word(lower, field.size());
+    return word.empty() || word == "na" || word == "n/a" || word == "nan" || word == "null";
+}
 
 RealStatus ReadReal(std::string_view field, double& real) {
+    if (IsMissing(field)) return RealStatus::kMissing;
     const char* first = field.data();
     const char* end = first + field.size();
     // from_chars takes a '-' but no '+'; one sign only.
@@ -59,77 +83,301 @@ RealStatus ReadReal(std::string_view field, double& real) {
     const auto [stop, error] = std::from_chars(first, end, real);
     if (stop != end || (error != std::errc() && error != std::errc::result_out_of_range))
         return RealStatus::kNotNumber;
-    if (error == std::errc::result_out_of_range) return RealStatus::kOutOfRange;
-    if (!std::isfinite(real)) return RealStatus::kNotFinite;
-    if (std::fabs(real) > std::numeric_limits<float>::max()) return RealStatus::kOutOfRange;
-    return RealStatus::kRead;
+    if (error == std::errc::result_out_of_range) {
+        // An overflow, or an underflow that strtod rounds to its nearest
+        // double (from_chars leaves real as it was in both).
+        real = std::strtod(std::string(first, end).c_str(), nullptr);
+        return std::isfinite(real) ? RealStatus::kRead : RealStatus::kOutOfRange;
+    }
+    return std::isfinite(real) ? RealStatus::kRead : RealStatus::kNotFinite;
+}
+
+// "1,5;2,5;3": numbers with a decimal comma, in fields separated by semicolons.
+bool UsesDecimalComma(std::string_view line) {
+    if (line.find(',') == std::string_view::npos) return false;
+    int fields = 0;
+    for (std::size_t start = 0; start <= line.size(); ++fields) {
+        const std::size_t end = std::min(line.find(';', start), line.size());
+        std::string field(line.substr(start, end - start));
+        field.erase(0, field.find_first_not_of(" \t\""));
+        field.erase(field.find_last_not_of(" \t\"") + 1);
+        std::replace(field.begin(), field.end(), ',', '.');
+        double real = 0;
+        if (ReadReal(field, real) != RealStatus::kRead) return false;
+        start = end + 1;
+    }
+    return fields >= 2;
+}
+
+std::string DescribeDecimalComma() {
+    return "a number with a decimal comma (\"1,5\"); write it with a decimal point (\"1.5\")";
 }
 
 std::string DescribeBadReal(int field, std::string_view text, RealStatus status) {
-    std::string message = std::string(kFieldNames[field]).append(" ").append(QuoteForMessage(text));
+    std::string message = kFieldNames[field];
     switch (status) {
+    case RealStatus::kMissing:
+        return message.append(" is missing (")
+            .append(text.empty() ? "an empty field" : QuoteForMessage(text))
+            .append("); --skip-missing leaves out such lines");
     case RealStatus::kNotNumber:
-        return message.append(" does not read as a real number");
+        return message.append(" ")
+            .append(QuoteForMessage(text))
+            .append(" does not read as a real number");
     case RealStatus::kNotFinite:
-        return message.append(" is not a finite number");
+        return message.append(" ").append(QuoteForMessage(text)).append(" is not a finite number");
     case RealStatus::kOutOfRange:
     case RealStatus::kRead:
         break;
     }
-    return message.append(" is out of the range of a float");
+    return message.append(" ")
+        .append(QuoteForMessage(text))
+        .append(" is out of the range of a double");
 }
 
-// A header is the first line with content whose first field is no number.
-bool IsHeader(std::string_view line) {
-    std::string_view fields[kFields + 1];
-    int count = 0;
-    SplitFields(line, fields, count);
-    double real = 0;
-    return count > 0 && ReadReal(fields[0], real) == RealStatus::kNotNumber;
+// Which fields hold x, y and the value, and how many a line must have.
+struct FieldChoice {
+    int field[3];
+    int exactCount; // 0: at least as many as the highest field chosen
+};
+
+struct LineCursor {
+    std::string_view rest;
+    std::int64_t number; // of the line last taken
+
+    bool Next(std::string_view& line) {
+        if (rest.empty()) return false;
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        ++number;
+        return true;
+    }
+};
+
+bool IsSkipped(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    return first == std::string_view::npos || line[first] == '#';
 }
 
-std::string ReadNode(std::string_view line, DataNodes& nodes) {
-    std::string_view fields[kFields + 1];
-    int count = 0;
-    if (std::string error = SplitFields(line, fields, count); !error.empty()) return error;
-    double reals[kFields];
-    for (int k = 0; k < kFields; ++k)
-        if (const RealStatus status = ReadReal(fields[k], reals[k]); status != RealStatus::kRead)
-            return DescribeBadReal(k, fields[k], status);
-    nodes.x.push_back(reals[0]);
-    nodes.y.push_back(reals[1]);
-    nodes.value.push_back(static_cast<float>(reals[2]));
+// The nodes of one chunk of lines, stored from slot first on.
+struct Chunk {
+    std::string_view text;
+    std::int64_t firstLine; // the number of its first line
+    std::size_t firstSlot;  // where its nodes go
+    std::size_t nodeCount;  // nodes stored
+    std::int64_t skipped;   // lines left out for a missing field
+    std::int64_t errorLine; // 0, or the first bad line
+    std::string error;
+};
+
+// Why line is no node, or an empty text with its numbers in reals.
+std::string ReadNode(std::string_view line, const FieldChoice& choice,
+                     std::vector<std::string_view>& fields, double (&reals)[3], bool& missing) {
+    missing = false;
+    if (std::string error = SplitFields(line, fields); !error.empty()) return error;
+    const auto count = static_cast<int>(fields.size());
+    if (choice.exactCount != 0 && count != choice.exactCount) {
+        if (UsesDecimalComma(line)) return DescribeDecimalComma();
+        return count < choice.exactCount
+                   ? "fewer than three fields (x, y and value)"
+                   : "more than three fields (x, y and value); --columns chooses three";
+    }
+    int firstMissing = -1;
+    for (int k = 0; k < 3; ++k) {
+        const int f = choice.field[k];
+        if (f >= count)
+            return "fewer than " + std::to_string(f + 1) + " fields (" + kFieldNames[k] +
+                   " is field " + std::to_string(f + 1) + ")";
+        const RealStatus status = ReadReal(fields[f], reals[k]);
+        if (status == RealStatus::kMissing) {
+            if (firstMissing < 0) firstMissing = k;
+        } else if (status != RealStatus::kRead) {
+            if (fields[f].find(',') != std::string_view::npos || UsesDecimalComma(line))
+                return DescribeDecimalComma();
+            return DescribeBadReal(k, fields[f], status);
+        }
+    }
+    if (firstMissing < 0) return {};
+    missing = true;
+    return DescribeBadReal(firstMissing, fields[choice.field[firstMissing]], RealStatus::kMissing);
+}
+
+void ReadChunk(Chunk& chunk, const FieldChoice& choice, bool skipMissing, DataNodes& nodes) {
+    std::vector<std::string_view> fields;
+    LineCursor cursor{chunk.text, chunk.firstLine - 1};
+    std::size_t slot = chunk.firstSlot;
+    for (std::string_view line; cursor.Next(line);) {
+        if (IsSkipped(line)) continue;
+        double reals[3];
+        bool missing = false;
+        std::string error = ReadNode(line, choice, fields, reals, missing);
+        if (missing && skipMissing) {
+            ++chunk.skipped;
+            continue;
+        }
+        if (!error.empty()) {
+            chunk.errorLine = cursor.number;
+            chunk.error = std::move(error);
+            break;
+        }
+        nodes.x[slot] = reals[0];
+        nodes.y[slot] = reals[1];
+        nodes.value[slot] = reals[2];
+        nodes.line[slot] = static_cast<std::int32_t>(cursor.number);
+        ++slot;
+    }
+    chunk.nodeCount = slot - chunk.firstSlot;
+}
+
+bool ReadFieldNumber(const std::string& text, int& field) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), field);
+    return error == std::errc() && end == text.data() + text.size() && field >= 1;
+}
+
+// The fields chosen by reading.columns, names looked up in header's fields
+// (exactly, then ignoring case); an empty text or why they cannot be chosen.
+std::string ChooseFields(const DataReading& reading, const std::vector<std::string_view>& header,
+                         FieldChoice& choice) {
+    choice = {{0, 1, 2}, 3};
+    if (reading.columns[0].empty()) return {};
+    choice.exactCount = 0;
+    for (int k = 0; k < 3; ++k) {
+        const std::string& wanted = reading.columns[k];
+        int number = 0;
+        if (ReadFieldNumber(wanted, number)) {
+            choice.field[k] = number - 1;
+            continue;
+        }
+        const auto same = [&](bool ignoreCase) {
+            return std::find_if(header.begin(), header.end(), [&](std::string_view name) {
+                return name.size() == wanted.size() &&
+                       std::equal(name.begin(), name.end(), wanted.begin(), [&](char a, char b) {
+                           const auto lower = [](char c) {
+                               return std::tolower(static_cast<unsigned char>(c));
+                           };
+                           return ignoreCase ? lower(a) == lower(b) : a == b;
+                       });
+            });
+        };
+        auto found = same(false);
+        if (found == header.end()) found = same(true);
+        if (found == header.end()) {
+            std::string names;
+            for (std::string_view name : header)
+                names.append(names.empty() ? "" : ", ").append(QuoteForMessage(name));
+            return "no field named " + QuoteForMessage(wanted) + " in the header (" + names + ")";
+        }
+        choice.field[k] = static_cast<int>(found - header.begin());
+    }
     return {};
+}
+
+bool NamesAColumn(const DataReading& reading) {
+    int number = 0;
+    return std::any_of(reading.columns.begin(), reading.columns.end(), [&](const std::string& c) {
+        return !c.empty() && !ReadFieldNumber(c, number);
+    });
 }
 
 } // namespace
 
-std::string ReadDataLines(std::string_view text, DataNodes& nodes) {
+std::string ReadDataLines(std::string_view text, const DataReading& reading, DataNodes& nodes,
+                          std::int64_t& skipped) {
     nodes = {};
+    skipped = 0;
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+        return "line 1: the input is UTF-16 text; save it as UTF-8 (or ASCII) to read it";
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    // One count of the lines saves the vectors' regrowth at millions of nodes.
-    const std::size_t lines =
-        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     // Line numbers are counted in 32 bits.
-    constexpr std::size_t kMaxLines = std::numeric_limits<std::int32_t>::max();
-    if (lines > kMaxLines)
-        return "line " + std::to_string(kMaxLines + 1) + ": more lines than the reader counts";
-    nodes.x.reserve(lines);
-    nodes.y.reserve(lines);
-    nodes.value.reserve(lines);
-    nodes.line.reserve(lines);
-    bool headerPossible = true;
-    for (std::int32_t number = 1; !text.empty(); ++number) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos || line[first] == '#') continue;
-        if (std::exchange(headerPossible, false) && IsHeader(line)) continue;
-        if (std::string error = ReadNode(line, nodes); !error.empty())
-            return "line " + std::to_string(number) + ": " + error;
-        nodes.line.push_back(number);
+    constexpr std::int64_t kMaxLines = std::numeric_limits<std::int32_t>::max();
+
+    // The header, read before the chunks: it decides the fields of all lines.
+    LineCursor cursor{text, 0};
+    std::vector<std::string_view> fields;
+    FieldChoice choice{};
+    std::string_view line;
+    bool content = false;
+    while (!content && cursor.Next(line)) content = !IsSkipped(line);
+    if (!content) return {};
+    const std::string where = "line " + std::to_string(cursor.number) + ": ";
+    if (line.find('\0') != std::string_view::npos)
+        return where + "a NUL byte; UTF-16 text must be saved as UTF-8 (or ASCII) to read it";
+    const std::string splitError = SplitFields(line, fields);
+    if (NamesAColumn(reading)) {
+        if (!splitError.empty()) return where + splitError;
+        if (std::string error = ChooseFields(reading, fields, choice); !error.empty())
+            return where + error;
+    } else {
+        ChooseFields(reading, fields, choice);
+        double real = 0;
+        const auto x = static_cast<std::size_t>(choice.field[0]);
+        const bool header = splitError.empty() && x < fields.size() &&
+                            ReadReal(fields[x], real) == RealStatus::kNotNumber &&
+                            fields[x].find(',') == std::string_view::npos;
+        if (!header) {
+            // The line is a node's: the chunks read it again.
+            cursor.rest = text.substr(line.data() - text.data());
+            --cursor.number;
+        }
     }
+
+    // Chunks of whole lines, each read on a thread of its own into the
+    // slots after those of the lines before it, then moved together.
+    const std::string_view body = cursor.rest;
+    const int chunkCount = static_cast<int>(std::clamp<std::size_t>(
+        body.size() / kMinChunkBytes, 1, static_cast<std::size_t>(reading.threads)));
+    std::vector<Chunk> chunks(chunkCount);
+    std::size_t start = 0;
+    std::int64_t lines = 0;
+    for (int c = 0; c < chunkCount; ++c) {
+        std::size_t end = c + 1 == chunkCount ? body.size() : body.size() / chunkCount * (c + 1);
+        end = std::min(body.find('\n', std::max(end, start)), body.size());
+        if (end < body.size()) ++end;
+        chunks[c] = {body.substr(start, end - start),
+                     cursor.number + lines + 1,
+                     static_cast<std::size_t>(lines),
+                     0,
+                     0,
+                     0,
+                     {}};
+        lines += std::count(body.begin() + static_cast<std::ptrdiff_t>(start),
+                            body.begin() + static_cast<std::ptrdiff_t>(end), '\n') +
+                 (end == body.size() && end > start && body.back() != '\n' ? 1 : 0);
+        start = end;
+    }
+    if (cursor.number + lines > kMaxLines)
+        return "line " + std::to_string(kMaxLines + 1) + ": more lines than the reader counts";
+    nodes.x.resize(lines);
+    nodes.y.resize(lines);
+    nodes.value.resize(lines);
+    nodes.line.resize(lines);
+    std::vector<std::thread> helpers;
+    for (int c = 1; c < chunkCount; ++c)
+        helpers.emplace_back(ReadChunk, std::ref(chunks[c]), std::cref(choice), reading.skipMissing,
+                             std::ref(nodes));
+    ReadChunk(chunks[0], choice, reading.skipMissing, nodes);
+    for (std::thread& helper : helpers) helper.join();
+
+    std::size_t count = 0;
+    for (const Chunk& chunk : chunks) {
+        if (chunk.errorLine != 0)
+            return "line " + std::to_string(chunk.errorLine) + ": " + chunk.error;
+        skipped += chunk.skipped;
+        const auto move = [&](auto& values) {
+            std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(chunk.firstSlot),
+                        chunk.nodeCount, values.begin() + static_cast<std::ptrdiff_t>(count));
+        };
+        move(nodes.x);
+        move(nodes.y);
+        move(nodes.value);
+        move(nodes.line);
+        count += chunk.nodeCount;
+    }
+    nodes.x.resize(count);
+    nodes.y.resize(count);
+    nodes.value.resize(count);
+    nodes.line.resize(count);
     return {};
 }

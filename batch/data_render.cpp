@@ -12,6 +12,7 @@
 #include "state/app_state.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <iterator>
@@ -65,8 +66,29 @@ StripBuckets BucketByStrip(std::int32_t count, int strips, int stripRows, RowsOf
     return buckets;
 }
 
+// The mesh as the window's renderer takes it: floats in the box's shifted
+// units, nodes counted from 1.
+struct WindowMesh {
+    std::vector<MeshVertex> vertices;
+    std::vector<MeshTriangle> triangles;
+};
+
+WindowMesh MakeWindowMesh(const DataMesh& mesh,
+                          std::span<const std::array<std::int32_t, 3>> triangles) {
+    WindowMesh window;
+    window.vertices.resize(mesh.nodes.size());
+    for (std::size_t k = 0; k < mesh.nodes.size(); ++k)
+        window.vertices[k] = {static_cast<float>(GridToData(mesh, mesh.nodes[k].x)),
+                              static_cast<float>(GridToData(mesh, mesh.nodes[k].y)),
+                              static_cast<float>(mesh.values[k])};
+    window.triangles.resize(triangles.size());
+    for (std::size_t t = 0; t < triangles.size(); ++t)
+        window.triangles[t] = {{triangles[t][0] + 1, triangles[t][1] + 1, triangles[t][2] + 1}};
+    return window;
+}
+
 struct StripWork {
-    const DataMesh& mesh;
+    const WindowMesh& mesh;
     const DataPicture& picture;
     HBITMAP bitmap;
     int strips;
@@ -86,7 +108,7 @@ struct StripWork {
 };
 
 void DrawStrip(StripWork& work, int strip) {
-    const DataMesh& mesh = work.mesh;
+    const WindowMesh& mesh = work.mesh;
     const DataPicture& picture = work.picture;
     const HDC dc = work.dcs[strip];
     const auto bucket = [](const StripBuckets& b, int s) {
@@ -105,7 +127,7 @@ void DrawStrip(StripWork& work, int strip) {
         whole ? mesh.triangles.data() : triangles.data(), triangleCount};
     // A strip that no triangle reaches stays as it is: the renderer would
     // refuse an empty list with a message.
-    if (triangleCount > 0) {
+    if (picture.drawField && triangleCount > 0) {
         WorldToDevice mapping;
         const WorldWindow& w = picture.view.world;
         DrawNewTechIsoclines(vertices, nodeCount, stripTriangles, triangleCount, work.isoLevels,
@@ -164,16 +186,19 @@ bool MakeStripDCs(StripWork& work) {
 
 } // namespace
 
-bool FitWorldWindow(double x0, double y0, double x1, double y1, int width, int height,
-                    DataView& view) {
+bool FitDataView(double x0, double y0, double x1, double y1, int width, int height, DataFit& fit) {
     const int margin = std::min(width, height) / 40;
-    const double scale =
-        std::min((width - 2.0 * margin) / (x1 - x0), (height - 2.0 * margin) / (y1 - y0));
-    const double centreX = (x0 + x1) / 2, centreY = (y0 + y1) / 2;
-    const double halfWidth = width / scale / 2, halfHeight = height / scale / 2;
+    fit.scale = std::min((width - 2.0 * margin) / (x1 - x0), (height - 2.0 * margin) / (y1 - y0));
+    fit.left = (x0 + x1) / 2 - width / fit.scale / 2;
+    fit.top = (y0 + y1) / 2 + height / fit.scale / 2;
+    return std::isfinite(fit.scale) && fit.scale > 0 && std::isfinite(fit.left) &&
+           std::isfinite(fit.top);
+}
+
+bool MakeWindowView(const DataFit& fit, int width, int height, DataView& view) {
     view.viewRect = {0, 0, width, height};
-    const double bounds[4] = {centreX - halfWidth, centreX + halfWidth, centreY - halfHeight,
-                              centreY + halfHeight};
+    const double bounds[4] = {fit.left, fit.left + width / fit.scale, fit.top - height / fit.scale,
+                              fit.top};
     constexpr double kFloatMax = std::numeric_limits<float>::max();
     if (!std::all_of(std::begin(bounds), std::end(bounds),
                      [](double bound) { return std::fabs(bound) <= kFloatMax; }))
@@ -184,15 +209,17 @@ bool FitWorldWindow(double x0, double y0, double x1, double y1, int width, int h
            view.world.worldBottom < view.world.worldTop;
 }
 
-HBITMAP DrawDataPicture(const DataMesh& mesh, const DataPicture& picture) {
-    const HBITMAP bitmap = CreateCompatibleBitmap(nullptr, picture.width, picture.height);
-    if (bitmap == nullptr) return nullptr;
+bool DrawDataPicture(const DataMesh& dataMesh,
+                     std::span<const std::array<std::int32_t, 3>> shownTriangles,
+                     const DataPicture& picture, HBITMAP bitmap) {
+    const WindowMesh mesh = MakeWindowMesh(dataMesh, shownTriangles);
     const int strips = picture.threads == 1
                            ? 1
                            : std::clamp(picture.threads * kStripsPerThread, 1,
                                         std::max(1, picture.height / kMinStripRows));
     StripWork work{mesh, picture, bitmap, strips, (picture.height + strips - 1) / strips};
-    SpreadIsoLevels(mesh.valueMin, mesh.valueMax, kLevelCapacity, work.isoLevels);
+    SpreadIsoLevels(static_cast<float>(dataMesh.valueMin), static_cast<float>(dataMesh.valueMax),
+                    kLevelCapacity, work.isoLevels);
     for (int k = 1; k <= kLevelCapacity; ++k) work.levelColours[k] = kLevelColours[k - 1];
     work.mapping = ComputeWorldToDevice(picture.view.viewRect, picture.view.world);
     // The node crosses map through the process-wide mapping, as the window's do.
@@ -245,9 +272,5 @@ HBITMAP DrawDataPicture(const DataMesh& mesh, const DataPicture& picture) {
             for (HDC dc : work.dcs) TakeOverGdiObject(dc);
     }
     for (HDC dc : work.dcs) DeleteDC(dc);
-    if (!made) {
-        DeleteObject(bitmap);
-        return nullptr;
-    }
-    return bitmap;
+    return made;
 }

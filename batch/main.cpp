@@ -6,6 +6,8 @@
 #include "batch/data_job.h"
 #include "batch/node_lines.h"
 #include "batch/progress_line.h"
+#include "field/colour_maps.h"
+#include "shell/client_area.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -28,6 +31,7 @@ constexpr int kDefaultClientHeight = 381;
 constexpr int kDefaultDataSize = 800;
 
 constexpr int kUsageError = 2;
+constexpr int kMaxLevels = 1000;
 
 const char kHelp[] =
     "Usage: dalvenor-render [options] [NODES]\n"
@@ -45,16 +49,20 @@ const char kHelp[] =
     "With --data, NODES holds measurements instead, any number from 3 on, one a\n"
     "line: x, y and value, real numbers in the data's own units (y grows upward),\n"
     "separated by blanks, tabs, commas or semicolons (\"1.5,-2e3,7\" or\n"
-    "\"1.5; -2e3; 7\" or \"1.5 -2e3 7\"). A first line whose first field is no\n"
-    "number is a header and skipped (\"x,y,value\"). Every number must be finite\n"
-    "and within the range of a float. The nodes' bounding box (or the --world\n"
-    "window) fills the picture with its aspect ratio kept and a margin of a\n"
-    "fortieth of the picture's smaller side; the seven levels and colours are the\n"
-    "window's. The triangulation works in floats relative to the box's lower-left\n"
-    "corner, which keeps 2^-24 of the box's extent whatever the coordinates'\n"
-    "magnitude. Two nodes at the same position (in those floats) are an error\n"
-    "naming both lines, unless --merge-duplicates makes them one. On a terminal a\n"
-    "progress line shows on standard error once the work takes over a second.\n"
+    "\"1.5; -2e3; 7\" or \"1.5 -2e3 7\"), each field possibly in double quotes. A\n"
+    "first line whose x field is no number is a header and skipped (\"x,y,value\").\n"
+    "Every number must be finite and within the range of a double; an empty field,\n"
+    "NA, N/A, NaN or null is a missing one. Values are kept in double precision.\n"
+    "The nodes' bounding box (or the --world window) fills the picture with its\n"
+    "aspect ratio kept and a margin of a fortieth of the picture's smaller side.\n"
+    "The nodes are snapped to a grid of 2^30 steps over the box's longer side (at\n"
+    "least 2^-30 of its extent, whatever the units) and triangulated there by\n"
+    "exact predicates: the Delaunay triangulation, the same in any units. Two\n"
+    "nodes on one grid point are an error naming both lines, unless\n"
+    "--merge-duplicates makes them one. Every pixel whose centre lies in a\n"
+    "triangle shows the value interpolated linearly at its centre; pixels outside\n"
+    "the nodes' hull stay black. On a terminal a progress line shows on standard\n"
+    "error once the work takes over a second.\n"
     "\n"
     "Options:\n"
     "  -o, --output FILE   the PNG to write (required)\n"
@@ -65,12 +73,33 @@ const char kHelp[] =
     "  --world X0,Y0,X1,Y1\n"
     "                      with --data: the data window to show, from its\n"
     "                      lower-left corner (X0, Y0) to its upper-right one (X1, Y1)\n"
-    "  --merge-duplicates  with --data: nodes at one position become one node with\n"
+    "  --style STYLE       with --data: smooth (the default: the colour linear\n"
+    "                      between the colours of the two levels around the value),\n"
+    "                      bands (one colour a band between two levels, that of its\n"
+    "                      middle value in the smooth style) or window (the window's\n"
+    "                      renderer on the data's mesh, with its seven levels and\n"
+    "                      colours)\n"
+    "  --levels N|A,B,...  with --data: N levels (2 to 1000, default 7) spread evenly\n"
+    "                      from the smallest value to the largest, or the levels\n"
+    "                      given, increasing; values beyond the outer levels take the\n"
+    "                      outer colours\n"
+    "  --colours MAP       with --data: the levels' colours: window (the default, the\n"
+    "                      window's seven), viridis, cividis, gray, or a list\n"
+    "                      #rrggbb,#rrggbb,...; resampled to the number of levels\n"
+    "  --max-edge L        with --data: triangles with an edge longer than L (in the\n"
+    "                      data's units) stay unpainted, so that gaps and concave\n"
+    "                      outlines are not filled across\n"
+    "  --columns X,Y,V     with --data: the fields of x, y and the value, each a\n"
+    "                      header name or a field number counted from 1; other\n"
+    "                      fields are ignored\n"
+    "  --skip-missing      with --data: lines with a missing x, y or value are left\n"
+    "                      out and counted on standard error instead of refused\n"
+    "  --merge-duplicates  with --data: nodes at one grid point become one node with\n"
     "                      the mean of their values; the number merged away is\n"
     "                      reported on standard error\n"
     "  --marks             with --data: also the node crosses, node markers and\n"
     "                      mesh outline that the window draws (off by default)\n"
-    "  --threads N         with --data: draw on N threads (default: one per core);\n"
+    "  --threads N         with --data: work on N threads (default: one per core);\n"
     "                      the picture is the same for every N\n"
     "  --triangles         also print the triangle table, one row a line: three\n"
     "                      corners, then the rows of the three neighbours (0 on\n"
@@ -81,8 +110,9 @@ const char kHelp[] =
     "client area or more than 30 nodes give a message with the line number; a\n"
     "failed triangulation gives the program's \"Error in triangulation\" and why\n"
     "(the two lines at one position, or all nodes on one line); input that cannot\n"
-    "be read is named with the system's reason. A UTF-8 byte-order mark at the\n"
-    "start is skipped. In every such case the exit code is 1 and no file is\n"
+    "be read is named with the system's reason; UTF-16 input and numbers with a\n"
+    "decimal comma are named as such. A UTF-8 byte-order mark at the start is\n"
+    "skipped. In every such case the exit code is 1 and no file is\n"
     "written; 2 for a usage error.\n";
 
 int Fail(const std::string& message, int code) {
@@ -113,6 +143,86 @@ bool ReadWorld(std::string_view text, DataJob& job) {
     return job.worldX0 < job.worldX1 && job.worldY0 < job.worldY1;
 }
 
+// A comma-separated list of at least two fields, each read by read.
+template <typename Read>
+bool ReadList(std::string_view text, Read&& read) {
+    int count = 0;
+    for (std::size_t start = 0; start <= text.size(); ++count) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        if (!read(text.substr(start, end - start))) return false;
+        start = end + 1;
+    }
+    return count >= 2;
+}
+
+bool ReadWhole(std::string_view text, int low, int high, int& number) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size() && number >= low &&
+           number <= high;
+}
+
+// A count of levels, or the levels themselves, finite and increasing.
+bool ReadLevels(std::string_view text, DataJob& job) {
+    job.levels.clear();
+    if (text.find(',') == std::string_view::npos)
+        return ReadWhole(text, 2, kMaxLevels, job.levelCount);
+    return ReadList(text,
+                    [&](std::string_view field) {
+                        double level = 0;
+                        const auto [end, error] =
+                            std::from_chars(field.data(), field.data() + field.size(), level);
+                        const bool read = error == std::errc() &&
+                                          end == field.data() + field.size() &&
+                                          std::isfinite(level) &&
+                                          (job.levels.empty() || level > job.levels.back());
+                        job.levels.push_back(level);
+                        return read;
+                    }) &&
+           job.levels.size() <= kMaxLevels;
+}
+
+// A named map or a list of #rrggbb colours.
+bool ReadColours(std::string_view text, DataJob& job) {
+    job.colourStops.clear();
+    if (text == "window") {
+        for (const LevelColour& c : kLevelColours)
+            job.colourStops.push_back({static_cast<std::uint8_t>(c.red >> 8),
+                                       static_cast<std::uint8_t>(c.green >> 8),
+                                       static_cast<std::uint8_t>(c.blue >> 8)});
+        return true;
+    }
+    if (const auto map = NamedColourMap(text); !map.empty()) {
+        job.colourStops.assign(map.begin(), map.end());
+        return true;
+    }
+    return ReadList(text, [&](std::string_view field) {
+        unsigned rgb = 0;
+        const auto [end, error] =
+            std::from_chars(field.data() + std::min<std::size_t>(1, field.size()),
+                            field.data() + field.size(), rgb, 16);
+        if (field.size() != 7 || field[0] != '#' || error != std::errc() ||
+            end != field.data() + field.size())
+            return false;
+        job.colourStops.push_back({static_cast<std::uint8_t>(rgb >> 16),
+                                   static_cast<std::uint8_t>(rgb >> 8),
+                                   static_cast<std::uint8_t>(rgb)});
+        return true;
+    });
+}
+
+// Three fields, each a name or a number counted from 1.
+bool ReadColumns(std::string_view text, DataJob& job) {
+    int count = 0;
+    const bool read = ReadList(text, [&](std::string_view field) {
+        if (count == 3 || field.empty()) return false;
+        job.reading.columns[count++] = field;
+        int number = 0;
+        return !(field[0] >= '0' && field[0] <= '9') ||
+               ReadWhole(field, 1, std::numeric_limits<int>::max(), number);
+    });
+    return read && count == 3;
+}
+
 bool ReadThreads(std::string_view text, int& threads) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
     return error == std::errc() && end == text.data() + text.size() && threads >= 1 &&
@@ -137,6 +247,10 @@ int main(int argc, char** argv) {
     BatchJob job{};
     DataJob data{};
     data.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    data.levelCount = 7;
+    data.maxEdge = std::numeric_limits<double>::infinity();
+    ReadColours("window", data);
+    bool levelsOrColours = false;
     bool dataMode = false, sized = false;
     std::string dataOption; // the last option given that only the data mode takes
     std::string input = "-";
@@ -161,9 +275,47 @@ int main(int argc, char** argv) {
             data.hasWorld = true;
             if (!ReadWorld(argv[++k], data))
                 return Fail("--world takes X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1", kUsageError);
-        } else if (arg == "--merge-duplicates" || arg == "--marks") {
+        } else if (arg == "--merge-duplicates" || arg == "--marks" || arg == "--skip-missing") {
             dataOption = arg;
-            (arg == "--marks" ? data.drawMarks : data.mergeDuplicates) = true;
+            (arg == "--marks"              ? data.drawMarks
+             : arg == "--merge-duplicates" ? data.mergeDuplicates
+                                           : data.reading.skipMissing) = true;
+        } else if (arg == "--style" && hasValue) {
+            dataOption = arg;
+            const std::string_view style = argv[++k];
+            if (style != "smooth" && style != "bands" && style != "window")
+                return Fail("--style takes smooth, bands or window", kUsageError);
+            data.style = style == "smooth"  ? DataStyle::kSmooth
+                         : style == "bands" ? DataStyle::kBands
+                                            : DataStyle::kWindow;
+        } else if (arg == "--levels" && hasValue) {
+            dataOption = arg;
+            levelsOrColours = true;
+            if (!ReadLevels(argv[++k], data))
+                return Fail("--levels takes a count from 2 to 1000, or at least two increasing "
+                            "finite levels separated by commas",
+                            kUsageError);
+        } else if (arg == "--colours" && hasValue) {
+            dataOption = arg;
+            levelsOrColours = true;
+            if (!ReadColours(argv[++k], data))
+                return Fail("--colours takes window, viridis, cividis, gray or at least two "
+                            "colours #rrggbb separated by commas",
+                            kUsageError);
+        } else if (arg == "--max-edge" && hasValue) {
+            dataOption = arg;
+            const std::string_view text = argv[++k];
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), data.maxEdge);
+            if (error != std::errc() || end != text.data() + text.size() || !(data.maxEdge > 0) ||
+                !std::isfinite(data.maxEdge))
+                return Fail("--max-edge takes a length above 0 in the data's units", kUsageError);
+        } else if (arg == "--columns" && hasValue) {
+            dataOption = arg;
+            if (!ReadColumns(argv[++k], data))
+                return Fail("--columns takes three fields X,Y,V, each a header name or a field "
+                            "number counted from 1",
+                            kUsageError);
         } else if (arg == "--threads" && hasValue) {
             dataOption = arg;
             if (!ReadThreads(argv[++k], data.threads))
@@ -181,6 +333,10 @@ int main(int argc, char** argv) {
         return Fail(dataOption + " needs --data (see --help)", kUsageError);
     if (dataMode && job.printTriangles)
         return Fail("--triangles is for the window's nodes, not --data (see --help)", kUsageError);
+    if (data.style == DataStyle::kWindow && levelsOrColours)
+        return Fail("--levels and --colours are not for --style window, which has the window's "
+                    "own (see --help)",
+                    kUsageError);
     if (!sized) {
         job.clientWidth = dataMode ? kDefaultDataSize : kDefaultClientWidth;
         job.clientHeight = dataMode ? kDefaultDataSize : kDefaultClientHeight;
@@ -205,6 +361,7 @@ int main(int argc, char** argv) {
         data.width = job.clientWidth;
         data.height = job.clientHeight;
         data.outputPath = job.outputPath;
+        data.reading.threads = data.threads;
         const std::string failure = read ? RenderDataJob(text, name, data) : readFailure;
         EndProgressLine();
         return failure.empty() ? 0 : Fail(failure, 1);

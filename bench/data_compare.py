@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """dalvenor-render's data mode against matplotlib's tricontourf: the same random
 points (a smooth field, CSV under a header), the same 7 levels, a 2000 by 2000
-PNG (Agg), whole process against whole process at 10,000, 100,000 and
-1,000,000 points: wall time and peak resident memory, the two interleaved run
+PNG (Agg), whole process against whole process at 10,000, 100,000,
+1,000,000 and 10,000,000 points: wall time and peak resident memory, the two interleaved run
 by run. The data mode's memory per node is its peak beyond that of a run of
 3 nodes at the same picture size (the picture, the PNG writer and the program).
 
@@ -18,7 +18,7 @@ import tempfile
 from matplotlib_compare import run_process
 
 SIZE = 2000
-COUNTS = {10_000: 7, 100_000: 5, 1_000_000: 3}  # points: runs
+COUNTS = {10_000: 7, 100_000: 5, 1_000_000: 3, 10_000_000: 1}  # points: runs
 
 
 def write_points(path, count, seed=16):
@@ -86,8 +86,8 @@ def main():
             mpl, dal = (statistics.median(t for t, _ in results[n]) for n in commands)
             dal_memory = statistics.median(m for _, m in results["dalvenor-render"])
             print(f"{count:>9,} points: matplotlib / data mode {mpl / dal:.1f} (goal at 1M: at "
-                  f"least 10); data mode beyond the picture "
-                  f"{(dal_memory - base) * 1048576 / count:.0f} bytes a node (goal at most 300)")
+                  f"least 15); data mode beyond the picture "
+                  f"{(dal_memory - base) * 1048576 / count:.0f} bytes a node (goal at most 200)")
 
 
 if __name__ == "__main__":

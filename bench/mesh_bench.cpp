@@ -3,15 +3,24 @@
 // spatial order, beside CGAL's Delaunay_triangulation_2 on the same points:
 // one at a time in the same order, each insertion hinted with the face of the
 // previous vertex (up to 100,000 points, as our index order), and its range
-// insertion, which sorts the points spatially first.
+// insertion, which sorts the points spatially first. Then the data mode's
+// exact triangulation beside CGAL's range insertion on the same grid points
+// (100,000 to 10,000,000 uniform random, clustered and lattice nodes), bare
+// and with the output ours gives: the nodes' indices kept through the
+// insertion and the finite triangles listed as index triples.
 #include "mesh/delaunay.h"
+#include "mesh/exact_triangulation.h"
 #include "mesh/spatial_triangulation.h"
 #include "mesh/triangle_list.h"
 
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <set>
@@ -22,6 +31,9 @@ namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Delaunay = CGAL::Delaunay_triangulation_2<Kernel>;
+using VertexWithIndex = CGAL::Triangulation_vertex_base_with_info_2<std::int32_t, Kernel>;
+using DelaunayWithIndices =
+    CGAL::Delaunay_triangulation_2<Kernel, CGAL::Triangulation_data_structure_2<VertexWithIndex>>;
 
 constexpr int kLargestCoordinate = 4000;
 
@@ -155,5 +167,121 @@ BENCHMARK(BM_CgalRangeInsertion)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
+
+// ---- The exact triangulation on grid points ----
+
+enum class Layout { kUniform, kClustered, kLattice };
+
+// Doubles snapped to the grid of their box, repeats left out (the same set
+// for every benchmark of one layout and size).
+const std::vector<GridPoint>& GridPoints(Layout layout, int n) {
+    static std::map<std::pair<Layout, int>, std::vector<GridPoint>> made;
+    std::vector<GridPoint>& points = made[{layout, n}];
+    if (!points.empty()) return points;
+    std::mt19937_64 random(static_cast<unsigned>(n) + static_cast<unsigned>(layout));
+    std::vector<std::pair<double, double>> xy;
+    if (layout == Layout::kUniform) {
+        std::uniform_real_distribution<double> unit(0, 1);
+        for (int k = 0; k < n; ++k) xy.emplace_back(unit(random), unit(random));
+    } else if (layout == Layout::kClustered) {
+        // 1,000 Gaussian clusters of different widths.
+        std::uniform_real_distribution<double> unit(0, 1), width(0.0005, 0.01);
+        for (int c = 0; c < 1000; ++c) {
+            std::normal_distribution<double> x(unit(random), width(random)),
+                y(unit(random), width(random));
+            for (int k = 0; k < n / 1000; ++k) xy.emplace_back(x(random), y(random));
+        }
+    } else {
+        const int side = static_cast<int>(std::lround(std::sqrt(n)));
+        for (int i = 0; i < side; ++i)
+            for (int j = 0; j < side; ++j) xy.emplace_back(i, j);
+    }
+    double minX = xy[0].first, maxX = minX, minY = xy[0].second, maxY = minY;
+    for (const auto& [x, y] : xy) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    GridFrame frame{};
+    FitGridFrame(minX, minY, maxX, maxY, frame);
+    std::vector<std::uint64_t> keys;
+    for (const auto& [x, y] : xy) {
+        const GridPoint g = SnapToGrid(frame, x, y);
+        keys.push_back(std::uint64_t(g.x) << 32 | std::uint32_t(g.y));
+        points.push_back(g);
+    }
+    std::sort(keys.begin(), keys.end());
+    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) {
+        std::set<std::uint64_t> seen;
+        std::erase_if(points, [&seen](GridPoint g) {
+            return !seen.insert(std::uint64_t(g.x) << 32 | std::uint32_t(g.y)).second;
+        });
+    }
+    return points;
+}
+
+void BM_ExactTriangulation(benchmark::State& state, Layout layout) {
+    const std::vector<GridPoint>& points = GridPoints(layout, static_cast<int>(state.range(0)));
+    std::size_t count = 0;
+    for (auto _ : state) {
+        std::vector<std::array<std::int32_t, 3>> triangles;
+        if (TriangulateExactly(points, triangles).status != ExactMeshStatus::kBuilt)
+            state.SkipWithError("the triangulation failed");
+        count = triangles.size();
+        benchmark::DoNotOptimize(triangles.data());
+    }
+    state.counters["triangles"] = static_cast<double>(count);
+}
+
+// Range insertion of bare points, which CGAL sorts spatially first.
+void BM_CgalGridBare(benchmark::State& state, Layout layout) {
+    std::vector<Kernel::Point_2> points;
+    for (const GridPoint g : GridPoints(layout, static_cast<int>(state.range(0))))
+        points.emplace_back(g.x, g.y);
+    std::size_t faces = 0;
+    for (auto _ : state) {
+        Delaunay dt;
+        dt.insert(points.begin(), points.end());
+        faces = dt.number_of_faces();
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["triangles"] = static_cast<double>(faces);
+}
+
+// Our output: range insertion of the points with their indices, then the
+// finite faces as index triples.
+void BM_CgalGridSameOutput(benchmark::State& state, Layout layout) {
+    std::vector<std::pair<Kernel::Point_2, std::int32_t>> points;
+    for (const GridPoint g : GridPoints(layout, static_cast<int>(state.range(0))))
+        points.emplace_back(Kernel::Point_2(g.x, g.y), static_cast<std::int32_t>(points.size()));
+    std::size_t count = 0;
+    for (auto _ : state) {
+        DelaunayWithIndices dt;
+        dt.insert(points.begin(), points.end());
+        std::vector<std::array<std::int32_t, 3>> triangles;
+        triangles.reserve(dt.number_of_faces());
+        for (const auto f : dt.finite_face_handles())
+            triangles.push_back({f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()});
+        count = triangles.size();
+        benchmark::DoNotOptimize(triangles.data());
+    }
+    state.counters["triangles"] = static_cast<double>(count);
+}
+
+#define DALVENOR_GRID_BENCHMARKS(routine)                                                          \
+    BENCHMARK_CAPTURE(routine, uniform, Layout::kUniform)                                          \
+        ->Arg(100000)                                                                              \
+        ->Arg(1000000)                                                                             \
+        ->Arg(10000000)                                                                            \
+        ->Unit(benchmark::kMillisecond);                                                           \
+    BENCHMARK_CAPTURE(routine, clustered, Layout::kClustered)                                      \
+        ->Arg(1000000)                                                                             \
+        ->Unit(benchmark::kMillisecond);                                                           \
+    BENCHMARK_CAPTURE(routine, lattice, Layout::kLattice)                                          \
+        ->Arg(1000000)                                                                             \
+        ->Unit(benchmark::kMillisecond)
+
+DALVENOR_GRID_BENCHMARKS(BM_ExactTriangulation);
+DALVENOR_GRID_BENCHMARKS(BM_CgalGridBare);
+DALVENOR_GRID_BENCHMARKS(BM_CgalGridSameOutput);
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <iomanip>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -164,9 +165,26 @@ TEST_F(RenderProcess, AnOutputThatCannotBeWrittenIsARefusal) {
 TEST_F(RenderProcess, HelpNamesTheInputAndEveryOption) {
     const ProcessResult run = Render("", "--help");
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* part : {"x y value", "--output", "--size", "400x381", "--triangles",
-                             "Error in triangulation", "exit code is 1", "--data", "800x800",
-                             "--world", "--merge-duplicates", "--marks", "--threads"})
+    for (const char* part : {"x y value",
+                             "--output",
+                             "--size",
+                             "400x381",
+                             "--triangles",
+                             "Error in triangulation",
+                             "exit code is 1",
+                             "--data",
+                             "800x800",
+                             "--world",
+                             "--merge-duplicates",
+                             "--marks",
+                             "--threads",
+                             "--style",
+                             "--levels",
+                             "--colours",
+                             "--max-edge",
+                             "--columns",
+                             "--skip-missing",
+                             "2^30"})
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
 }
 
@@ -224,7 +242,8 @@ TEST_F(RenderProcess, DataModePicturesAreTheSameOnEveryThreadCount) {
         }
     }
     DataNodes nodes;
-    ASSERT_EQ(ReadDataLines(Slurp(input), nodes), "");
+    std::int64_t skipped = 0;
+    ASSERT_EQ(ReadDataLines(Slurp(input), {{}, false, 1}, nodes, skipped), "");
     const auto [x0, x1] = std::minmax_element(nodes.x.begin(), nodes.x.end());
     const auto [y0, y1] = std::minmax_element(nodes.y.begin(), nodes.y.end());
     std::ostringstream world;
@@ -242,7 +261,38 @@ TEST_F(RenderProcess, DataModeRefusalsAndTheMergedCount) {
          "dalvenor-render: standard input: lines 5 and 6 are at the same position (1, 0); "
          "--merge-duplicates makes them one node with their mean value\n"},
         {"0 0 1\n1 0 2\n0 1 nan\n", "--data", 1,
-         "dalvenor-render: standard input, line 3: the value \"nan\" is not a finite number\n"},
+         "dalvenor-render: standard input, line 3: the value is missing (\"nan\"); "
+         "--skip-missing leaves out such lines\n"},
+        {"0 0 1\n1 0 2\n0 1 3\n", "--data --style flat", 2,
+         "dalvenor-render: --style takes smooth, bands or window\n"},
+        {"0 0 1\n1 0 2\n0 1 3\n", "--data --levels 1", 2,
+         "dalvenor-render: --levels takes a count from 2 to 1000, or at least two increasing "
+         "finite levels separated by commas\n"},
+        {"0 0 1\n1 0 2\n0 1 3\n", "--data --levels 1,1", 2,
+         "dalvenor-render: --levels takes a count from 2 to 1000, or at least two increasing "
+         "finite levels separated by commas\n"},
+        {"0 0 1\n1 0 2\n0 1 3\n", "--data --colours jet", 2,
+         "dalvenor-render: --colours takes window, viridis, cividis, gray or at least two "
+         "colours #rrggbb separated by commas\n"},
+        {"0 0 1\n1 0 2\n0 1 3\n", "--data --colours '#ff0000'", 2,
+         "dalvenor-render: --colours takes window, viridis, cividis, gray or at least two "
+         "colours #rrggbb separated by commas\n"},
+        {"0 0 1\n1 0 2\n0 1 3\n", "--data --style window --levels 3", 2,
+         "dalvenor-render: --levels and --colours are not for --style window, which has the "
+         "window's own (see --help)\n"},
+        {"0 0 1\n1 0 2\n0 1 3\n", "--data --max-edge 0", 2,
+         "dalvenor-render: --max-edge takes a length above 0 in the data's units\n"},
+        {"0 0 1\n1 0 2\n0 1 3\n", "--data --columns x,y", 2,
+         "dalvenor-render: --columns takes three fields X,Y,V, each a header name or a field "
+         "number counted from 1\n"},
+        {"0 0 1\n1 0 2\n0 1 3\n", "--data --columns 0,1,2", 2,
+         "dalvenor-render: --columns takes three fields X,Y,V, each a header name or a field "
+         "number counted from 1\n"},
+        {"0 0 4\n2e38 2.2e38 1\n2e38 0 3\n", "--data --style window", 1,
+         "dalvenor-render: standard input: the nodes span more than the window renderer's "
+         "floats hold (an eighth of a float's range); the smooth and bands styles draw them\n"},
+        {"0 0 1\n1 0 2\n0 1 3\n", "--style bands", 2,
+         "dalvenor-render: --style needs --data (see --help)\n"},
         {"0 0 1\n1 0 2\n0 1 3\n", "--marks", 2,
          "dalvenor-render: --marks needs --data (see --help)\n"},
         {"0 0 1\n1 0 2\n0 1 3\n", "--data --world 0,0,1", 2,
@@ -253,15 +303,138 @@ TEST_F(RenderProcess, DataModeRefusalsAndTheMergedCount) {
          "dalvenor-render: --triangles is for the window's nodes, not --data (see --help)\n"},
         {"0 0 1\n1 0 2\n0 1 3\n", "--data --threads 0", 2,
          "dalvenor-render: --threads takes a whole number from 1 to 1024\n"},
-        {"0 0 1\n1 0 2\n0 1 3\n", "--data --world 1e30,0,1.0000001e30,1", 1,
-         "dalvenor-render: the window is beyond single precision: too small at the nodes' "
-         "distance from it, or too large\n"},
+        {"0 0 1\n1 0 2\n0 1 3\n", "--data --style window --world 1e30,0,1.0000001e30,1", 1,
+         "dalvenor-render: the window is beyond the window renderer's single precision: too "
+         "small at the nodes' distance from it, or too large\n"},
     });
     const ProcessResult run = Render("0 0 1\n1 0 2\n0 1 3\n1 0 4\n1 0 5\n",
                                      "--data --merge-duplicates -o " + png.string());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "dalvenor-render: 2 nodes merged into others at the same position\n");
     EXPECT_TRUE(fs::exists(png));
+    const ProcessResult skipping = Render("x,y,v\n0,0,1\n1,0,\n0,1,3\n1,1,NA\n2,2,5\n",
+                                          "--data --skip-missing -o " + png.string());
+    EXPECT_EQ(skipping.exitCode, 0);
+    EXPECT_EQ(skipping.err, "dalvenor-render: 2 lines with a missing field left out\n");
+}
+
+// The colour of value in the data mode's smooth style (or the band's middle
+// in bands) for levels and their colours.
+QRgb ColourOf(double value, const std::vector<double>& levels, const std::vector<QRgb>& colours,
+              bool bands) {
+    std::size_t k = 0;
+    while (k + 2 < levels.size() && value >= levels[k + 1]) ++k;
+    const double t =
+        bands ? 0.5 : std::clamp((value - levels[k]) / (levels[k + 1] - levels[k]), 0.0, 1.0);
+    const auto mix = [&](int (*channel)(QRgb)) {
+        return static_cast<int>(
+            std::lround(channel(colours[k]) + (channel(colours[k + 1]) - channel(colours[k])) * t));
+    };
+    return qRgb(mix(qRed), mix(qGreen), mix(qBlue));
+}
+
+int ChannelDistance(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b))});
+}
+
+TEST_F(RenderProcess, EveryStyleLevelColourMaskAndColumnOption) {
+    // value = x + 100 on an 11 by 11 lattice over [0, 100]^2, as a file with
+    // more fields than three; a picture of 200 by 200 maps device column i to
+    // x = -2.631... + (i + 0.5) / 1.9.
+    std::string text = "id,value,y,x\n";
+    for (int i = 0; i <= 10; ++i)
+        for (int j = 0; j <= 10; ++j)
+            text += std::to_string(i * 11 + j) + "," + std::to_string(10 * i + 100) + "," +
+                    std::to_string(10 * j) + "," + std::to_string(10 * i) + "\n";
+    const fs::path input = dir / "lattice.csv";
+    std::ofstream(input) << text;
+    const double left = 50 - 100 / 1.9;
+    const auto xOf = [&](int i) { return left + (i + 0.5) / 1.9; };
+    const std::vector<QRgb> window = {qRgb(255, 0, 0),   qRgb(255, 96, 96), qRgb(0, 0, 255),
+                                      qRgb(96, 96, 255), qRgb(255, 0, 255), qRgb(255, 255, 0),
+                                      qRgb(0, 255, 255)};
+    const std::vector<double> seven = {
+        100, 100 + 100.0 / 6, 100 + 200.0 / 6, 150, 100 + 400.0 / 6, 100 + 500.0 / 6, 200};
+    const struct {
+        const char* options;
+        std::vector<double> levels;
+        std::vector<QRgb> colours;
+        bool bands;
+    } cases[] = {
+        {"", seven, window, false},
+        {"--style bands", seven, window, true},
+        {"--levels 3 --colours gray",
+         {100, 150, 200},
+         {qRgb(0, 0, 0), qRgb(128, 128, 128), qRgb(255, 255, 255)},
+         false},
+        {"--levels 120,130,190 --colours '#000000,#ff0000,#ffffff'",
+         {120, 130, 190},
+         {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(255, 255, 255)},
+         false},
+        {"--levels 2 --colours viridis",
+         {100, 200},
+         {qRgb(0x44, 0x01, 0x54), qRgb(0xfd, 0xe7, 0x25)},
+         false},
+        {"--levels 2 --colours cividis --style bands",
+         {100, 200},
+         {qRgb(0x00, 0x22, 0x4e), qRgb(0xfe, 0xe8, 0x38)},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const ProcessResult run = Render("",
+                                         "--data --size 200x200 --columns x,y,value " +
+                                             std::string(c.options) + " -o " + png.string(),
+                                         input);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const QImage image(QString::fromStdString(png.string()));
+        int checked = 0;
+        for (int i = 6; i < 194; ++i) {
+            const double value = xOf(i) + 100;
+            const bool nearLevel = std::any_of(c.levels.begin(), c.levels.end(), [&](double l) {
+                return std::fabs(value - l) < 1e-6;
+            });
+            if (c.bands && nearLevel) continue;
+            for (const int row : {10, 100, 189}) {
+                EXPECT_LE(ChannelDistance(image.pixel(i, row),
+                                          ColourOf(value, c.levels, c.colours, c.bands)),
+                          c.bands ? 0 : 1)
+                    << i << "," << row;
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 500);
+        EXPECT_EQ(image.pixel(3, 100), qRgb(0, 0, 0)) << "the margin stays black";
+    }
+    // Field numbers choose the same fields; a mask shorter than the lattice's
+    // edges leaves all black; the window style paints the window's picture.
+    const std::string byName = Slurp(png);
+    ASSERT_EQ(Render("",
+                     "--data --size 200x200 --columns 4,3,2 --levels 2 --colours cividis "
+                     "--style bands -o " +
+                         png.string(),
+                     input)
+                  .exitCode,
+              0);
+    EXPECT_TRUE(Slurp(png) == byName);
+    ASSERT_EQ(Render("",
+                     "--data --size 200x200 --columns x,y,value --max-edge 9.9 -o " + png.string(),
+                     input)
+                  .exitCode,
+              0);
+    const QImage masked(QString::fromStdString(png.string()));
+    for (int i = 0; i < 200; i += 7)
+        for (int j = 0; j < 200; j += 7)
+            EXPECT_EQ(masked.pixel(i, j), qRgb(0, 0, 0)) << i << "," << j;
+    ASSERT_EQ(Render("",
+                     "--data --size 200x200 --columns x,y,value --style window -o " + png.string(),
+                     input)
+                  .exitCode,
+              0);
+    const QImage windowStyle(QString::fromStdString(png.string()));
+    EXPECT_NE(windowStyle.pixel(100, 100), qRgb(0, 0, 0));
+    EXPECT_EQ(windowStyle.pixel(3, 100), qRgb(0, 0, 0));
 }
 
 } // namespace
