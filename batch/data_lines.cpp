@@ -4,12 +4,14 @@
 #include "batch/node_lines.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -353,11 +355,17 @@ std::string ReadDataLines(std::string_view text, const DataReading& reading, Dat
     nodes.y.resize(lines);
     nodes.value.resize(lines);
     nodes.line.resize(lines);
+    // The chunks wait for whichever threads could be started.
+    std::atomic<int> nextChunk{0};
+    const auto readChunks = [&] {
+        for (int c; (c = nextChunk.fetch_add(1)) < chunkCount;)
+            ReadChunk(chunks[c], choice, reading.skipMissing, nodes);
+    };
     std::vector<std::thread> helpers;
-    for (int c = 1; c < chunkCount; ++c)
-        helpers.emplace_back(ReadChunk, std::ref(chunks[c]), std::cref(choice), reading.skipMissing,
-                             std::ref(nodes));
-    ReadChunk(chunks[0], choice, reading.skipMissing, nodes);
+    try {
+        for (int c = 1; c < chunkCount; ++c) helpers.emplace_back(readChunks);
+    } catch (const std::system_error&) {}
+    readChunks();
     for (std::thread& helper : helpers) helper.join();
 
     std::size_t count = 0;

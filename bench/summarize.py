@@ -85,7 +85,43 @@ def print_mesh(path):
             print(line)
 
 
+def print_exact(path):
+    """The data mode's exact triangulation against CGAL's exact-predicates
+    kernel on the same grid points: its bare range insertion, and the same
+    output as ours (points with their indices, the finite faces as triples)."""
+    times = repetitions(path, "real_time")
+    median = {name: statistics.median(t) for name, t in times.items()}
+    for run in sorted(n for n in median if n.startswith("BM_ExactTriangulation/")):
+        layout, n = run.split("/")[1:3]
+        ours = median[run]
+        bare = median.get(f"BM_CgalGridBare/{layout}/{n}")
+        same = median.get(f"BM_CgalGridSameOutput/{layout}/{n}")
+        line = (f"exact triangulation, {layout} {int(n):,} points: {ours / 1e6:.1f} ms median "
+                f"(range {min(times[run]) / 1e6:.1f}-{max(times[run]) / 1e6:.1f})")
+        if bare and same:
+            line += (f"; CGAL bare {bare / 1e6:.1f} ms, same output {same / 1e6:.1f} ms; ours "
+                     f"{ours / bare:.2f} x bare (goal at most 1.5), {ours / same:.2f} x same "
+                     f"output (goal at most 1)")
+        print(line)
+
+
+def print_fill(field_path, mesh_path):
+    """The fill of a million nodes' mesh against the exact triangulation of
+    the same count on one thread (goal: at most a tenth of it)."""
+    fill = {n: statistics.median(t) for n, t in repetitions(field_path, "real_time").items()}
+    mesh = {n: statistics.median(t) for n, t in repetitions(mesh_path, "real_time").items()}
+    triangulation = mesh.get("BM_ExactTriangulation/uniform/1000000")
+    for name, t in sorted(fill.items()):
+        line = f"fill of 1,000,000 nodes' mesh at 2000 by 2000, {name.split('/')[1]}: {t / 1e6:.1f} ms"
+        if triangulation and "1Thread" in name:
+            line += f", {t / triangulation:.2f} x the triangulation (goal at most 0.1)"
+        print(line)
+
+
 def main():
+    if sys.argv[1] == "--fill":
+        print_fill(sys.argv[2], sys.argv[3])
+        return
     if sys.argv[1] == "--compose-ns":
         print(int(medians(sys.argv[2])["BM_Compose30"]))
         return
@@ -103,6 +139,7 @@ def main():
         print(f"{label}: {text}, {median / floor:.1f} x the floor (goal {goal} x)")
     if len(sys.argv) > 2:
         print_mesh(sys.argv[2])
+        print_exact(sys.argv[2])
 
 if __name__ == "__main__":
     main()
