@@ -101,6 +101,11 @@ std::string DrawDataJob(std::string& text, const std::string& inputName, const D
     if (window && std::max(mesh.extentX, mesh.extentY) > kLargestWindowExtent)
         return inputName + ": the nodes span more than the window renderer's floats hold (an "
                            "eighth of a float's range); the smooth and bands styles draw them";
+    // Its values are floats there too.
+    if (window && std::max(std::fabs(mesh.valueMin), std::fabs(mesh.valueMax)) >
+                      std::numeric_limits<float>::max())
+        return inputName + ": the values reach beyond a float's range, in which the window "
+                           "renderer holds them; the smooth and bands styles draw them";
     bool mapped = fitted && std::isfinite(frame.gridPerPixel) && frame.gridPerPixel > 0;
     if (mapped && window) {
         mapped = MakeWindowView(fit, job.width, job.height, picture.view);

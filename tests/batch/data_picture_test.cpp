@@ -294,6 +294,18 @@ TEST(DataPicture, LongEdgesAreLeftUnpaintedWithMaxEdge) {
     EXPECT_NE(at(masked, 3.3, 15.6), 0xFF000000u);
 }
 
+TEST(DataPicture, TheWindowStyleAndTheMarksRefuseValuesBeyondAFloat) {
+    const std::vector<Node> nodes = {{0, 0, 1}, {1, 0, -3e212}, {0, 1, 2}};
+    std::string error;
+    EXPECT_TRUE(Draw(nodes, Job(40, 30, DataStyle::kWindow), &error).empty());
+    EXPECT_EQ(error, "nodes: the values reach beyond a float's range, in which the window "
+                     "renderer holds them; the smooth and bands styles draw them");
+    DataJob marked = Job(40, 30);
+    marked.drawMarks = true;
+    EXPECT_TRUE(Draw(nodes, marked, &error).empty());
+    EXPECT_EQ(Draw(nodes, Job(40, 30)).size(), 40u * 30u);
+}
+
 TEST(DataPicture, TheWindowStylesPixelsAreThoseThePixelOraclePredicts) {
     // A 4 by 3 grid of nodes, jittered, at survey coordinates, with a tilted
     // plane plus a bump for values.
