@@ -1,17 +1,22 @@
 // The data mode's stages, one after the other, each shown on the progress line.
 #include "batch/data_job.h"
 
+#include "batch/data_geojson.h"
 #include "batch/data_mesh.h"
 #include "batch/data_render.h"
 #include "batch/progress_line.h"
 #include "field/colour_maps.h"
+#include "field/contours.h"
 #include "platform/gdi/bitmap_pixels.h"
 #include "platform/gdi/bitmap_png.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <limits>
+#include <system_error>
+#include <utility>
 
 namespace {
 
@@ -55,11 +60,10 @@ std::vector<std::array<std::int32_t, 3>> ShownTriangles(const DataMesh& mesh, do
     return shown;
 }
 
-} // namespace
-
-std::string DrawDataJob(std::string& text, const std::string& inputName, const DataJob& job,
-                        HBITMAP& bitmap) {
-    bitmap = nullptr;
+// The nodes of text read and triangulated, what was left out and merged
+// reported on standard error.
+std::string ReadDataMesh(std::string& text, const std::string& inputName, const DataJob& job,
+                         DataMesh& mesh) {
     SetProgressStage("reading", 0);
     DataNodes nodes;
     std::int64_t skipped = 0;
@@ -71,7 +75,6 @@ std::string DrawDataJob(std::string& text, const std::string& inputName, const D
                      static_cast<long long>(skipped));
 
     SetProgressStage("triangulating", 0);
-    DataMesh mesh;
     std::int64_t merged = 0;
     if (std::string error = BuildDataMesh(nodes, job.mergeDuplicates, mesh, merged); !error.empty())
         return inputName + ": " + error;
@@ -79,74 +82,210 @@ std::string DrawDataJob(std::string& text, const std::string& inputName, const D
         std::fprintf(stderr,
                      "dalvenor-render: %lld nodes merged into others at the same position\n",
                      static_cast<long long>(merged));
+    return {};
+}
+
+FieldScale ChooseScale(const DataJob& job, const DataMesh& mesh) {
+    FieldScale scale{ChooseLevels(job, mesh), {}};
+    scale.colours = ResampleColours(job.colourStops, static_cast<int>(scale.levels.size()));
+    return scale;
+}
+
+// What a picture is drawn from. Built in place: scene.mesh points into mesh
+// and shown.
+struct DataPlan {
+    DataMesh mesh;
+    std::vector<std::array<std::int32_t, 3>> shown;
+    DataScene scene;
+    DataPicture picture; // the window renderer's, for the window style and the marks
+    bool window;         // the window's renderer draws: the window style or the marks
+};
+
+// Reads, triangulates, lays out and maps.
+std::string PlanDataPicture(std::string& text, const std::string& inputName, const DataJob& job,
+                            DataPlan& plan) {
+    DataMesh& mesh = plan.mesh;
+    if (std::string error = ReadDataMesh(text, inputName, job, mesh); !error.empty()) return error;
+    DataScene& scene = plan.scene;
+    scene.bands = job.style == DataStyle::kBands;
+    scene.decor = job.decor;
+    if (job.style != DataStyle::kWindow) scene.scale = ChooseScale(job, mesh);
 
     // The fit in the box's shifted units, where the grid is that times 2^exponent.
     const double originX = mesh.frame.originX, originY = mesh.frame.originY;
-    DataFit fit{};
-    const bool fitted =
+    DataLayout& layout = scene.layout;
+    const std::string laidOut =
         job.hasWorld
-            ? FitDataView(job.worldX0 - originX, job.worldY0 - originY, job.worldX1 - originX,
-                          job.worldY1 - originY, job.width, job.height, fit)
-            : FitDataView(0, 0, mesh.extentX, mesh.extentY, job.width, job.height, fit);
+            ? LayOutDataPicture(job.width, job.height, job.worldX0 - originX, job.worldY0 - originY,
+                                job.worldX1 - originX, job.worldY1 - originY, originX, originY,
+                                job.decor, scene.scale.levels, layout)
+            : LayOutDataPicture(job.width, job.height, 0, 0, mesh.extentX, mesh.extentY, originX,
+                                originY, job.decor, scene.scale.levels, layout);
+    if (!laidOut.empty()) return laidOut;
+    const DataFit& fit = layout.fit;
+    const int width = layout.field.width, height = layout.field.height;
     const int e = mesh.frame.exponent;
-    const FieldFrame frame{job.width, job.height, std::ldexp(fit.left, e), std::ldexp(fit.top, e),
-                           std::ldexp(1 / fit.scale, e)};
-    DataPicture picture{job.width,     job.height, {}, job.style == DataStyle::kWindow,
-                        job.drawMarks, job.threads};
-    const bool window = job.style == DataStyle::kWindow || job.drawMarks;
+    scene.frame = {width, height, std::ldexp(fit.left, e), std::ldexp(fit.top, e),
+                   std::ldexp(1 / fit.scale, e)};
+    plan.picture = {width, height, {}, job.style == DataStyle::kWindow, job.drawMarks, job.threads};
+    plan.window = job.style == DataStyle::kWindow || job.drawMarks;
     // The window renderer places a band's level lines up to five value
     // ranges beyond a triangle, at most six times its extent from its
     // corners, as floats: an eighth of a float's range keeps them finite.
     constexpr double kLargestWindowExtent = std::numeric_limits<float>::max() / 8;
-    if (window && std::max(mesh.extentX, mesh.extentY) > kLargestWindowExtent)
+    if (plan.window && std::max(mesh.extentX, mesh.extentY) > kLargestWindowExtent)
         return inputName + ": the nodes span more than the window renderer's floats hold (an "
                            "eighth of a float's range); the smooth and bands styles draw them";
     // Its values are floats there too.
-    if (window && std::max(std::fabs(mesh.valueMin), std::fabs(mesh.valueMax)) >
-                      std::numeric_limits<float>::max())
+    if (plan.window && std::max(std::fabs(mesh.valueMin), std::fabs(mesh.valueMax)) >
+                           std::numeric_limits<float>::max())
         return inputName + ": the values reach beyond a float's range, in which the window "
                            "renderer holds them; the smooth and bands styles draw them";
-    bool mapped = fitted && std::isfinite(frame.gridPerPixel) && frame.gridPerPixel > 0;
-    if (mapped && window) {
-        mapped = MakeWindowView(fit, job.width, job.height, picture.view);
-        const WorldToDevice m = ComputeWorldToDevice(picture.view.viewRect, picture.view.world);
+    bool mapped =
+        layout.fitted && std::isfinite(scene.frame.gridPerPixel) && scene.frame.gridPerPixel > 0;
+    if (mapped && plan.window) {
+        mapped = MakeWindowView(fit, width, height, plan.picture.view);
+        const WorldToDevice m =
+            ComputeWorldToDevice(plan.picture.view.viewRect, plan.picture.view.world);
         mapped = mapped && MapsNear(m, 0, 0) && MapsNear(m, mesh.extentX, mesh.extentY);
     }
     if (!mapped)
-        return job.style == DataStyle::kWindow || job.drawMarks
+        return plan.window
                    ? "the window is beyond the window renderer's single precision: too small at "
                      "the nodes' distance from it, or too large"
                    : "the window is too small or too large to be drawn";
-
-    const std::vector<std::array<std::int32_t, 3>> shown = ShownTriangles(mesh, job.maxEdge);
-    bitmap = CreateCompatibleBitmap(nullptr, job.width, job.height);
-    if (bitmap == nullptr)
-        return "a picture of " + std::to_string(job.width) + " by " + std::to_string(job.height) +
-               " cannot be made";
-    SetProgressStage("drawing", 0);
-    if (job.style != DataStyle::kWindow) {
-        FieldScale scale{ChooseLevels(job, mesh), {}};
-        scale.colours = ResampleColours(job.colourStops, static_cast<int>(scale.levels.size()));
-        const BitmapPixels pixels = GetBitmapPixels(bitmap);
-        PaintField({mesh.nodes, mesh.values, shown}, frame, scale,
-                   job.style == DataStyle::kBands ? FieldStyle::kBands : FieldStyle::kSmooth,
-                   job.threads,
-                   {pixels.pixels, static_cast<std::size_t>(pixels.width) * pixels.height});
-    }
-    if (window && !DrawDataPicture(mesh, shown, picture, bitmap)) {
-        DeleteObject(bitmap);
-        bitmap = nullptr;
-        return "a picture of this size cannot be drawn";
-    }
+    plan.shown = ShownTriangles(mesh, job.maxEdge);
+    scene.mesh = {mesh.nodes, mesh.values, plan.shown};
     return {};
 }
 
+void PaintDataField(const DataPlan& plan, int threads, std::span<std::uint32_t> pixels) {
+    PaintField(plan.scene.mesh, plan.scene.frame, plan.scene.scale,
+               plan.scene.bands ? FieldStyle::kBands : FieldStyle::kSmooth, threads, pixels);
+}
+
+// Runs trace on a thread of its own when threads (at least 1) leave one to
+// spare, else when asked for its result; what it traces is the same.
+template <typename Trace>
+auto StartTracing(int threads, Trace trace) {
+    if (threads > 1) try {
+            return std::async(std::launch::async, trace);
+        } catch (const std::system_error&) {}
+    return std::async(std::launch::deferred, std::move(trace));
+}
+
+// The isolines that decor asks for, traced beside the caller's work.
+std::future<std::vector<LevelIsolines>> StartShownIsolines(const DataPlan& plan, int threads) {
+    return StartTracing(threads, [&plan] {
+        return plan.scene.decor.isolines ? TraceIsolines(plan.scene.mesh, plan.scene.scale.levels)
+                                         : std::vector<LevelIsolines>();
+    });
+}
+
+std::span<std::uint32_t> PixelsOf(HBITMAP bitmap) {
+    const BitmapPixels pixels = GetBitmapPixels(bitmap);
+    return {pixels.pixels, static_cast<std::size_t>(pixels.width) * pixels.height};
+}
+
+// The planned picture as the PNG shows it.
+std::string DrawDataPlan(const DataPlan& plan, const DataJob& job, HBITMAP& bitmap) {
+    const DataScene& scene = plan.scene;
+    const PixelBox& field = scene.layout.field;
+    const auto unmade = [&] {
+        return "a picture of " + std::to_string(job.width) + " by " + std::to_string(job.height) +
+               " cannot be made";
+    };
+    HBITMAP fieldBitmap = CreateCompatibleBitmap(nullptr, field.width, field.height);
+    if (fieldBitmap == nullptr) return unmade();
+    SetProgressStage("drawing", 0);
+    auto tracing = StartShownIsolines(plan, job.threads);
+    if (job.style != DataStyle::kWindow) PaintDataField(plan, job.threads, PixelsOf(fieldBitmap));
+    if (plan.window && !DrawDataPicture(plan.mesh, plan.shown, plan.picture, fieldBitmap)) {
+        tracing.wait();
+        DeleteObject(fieldBitmap);
+        return "a picture of this size cannot be drawn";
+    }
+    const std::vector<LevelIsolines> isolines = tracing.get();
+    const bool framed = scene.decor.legend || !scene.decor.title.empty();
+    HBITMAP page = fieldBitmap;
+    if (framed) {
+        page = CreateCompatibleBitmap(nullptr, job.width, job.height);
+        if (page == nullptr) {
+            DeleteObject(fieldBitmap);
+            return unmade();
+        }
+        const std::span<std::uint32_t> from = PixelsOf(fieldBitmap), to = PixelsOf(page);
+        std::fill(to.begin(), to.end(), 0xFFFFFFFFu);
+        for (int row = 0; row < field.height; ++row)
+            std::copy_n(from.data() + std::size_t(row) * field.width, field.width,
+                        to.data() + std::size_t(field.y + row) * job.width + field.x);
+        DeleteObject(fieldBitmap);
+    }
+    if (framed || scene.decor.isolines)
+        if (std::string error = DrawDataOverlay(scene, isolines, job.threads, PixelsOf(page));
+            !error.empty()) {
+            DeleteObject(page);
+            return error;
+        }
+    bitmap = page;
+    return {};
+}
+
+std::string WriteDataPicture(std::string& text, const std::string& inputName, const DataJob& job) {
+    DataPlan plan;
+    if (std::string error = PlanDataPicture(text, inputName, job, plan); !error.empty())
+        return error;
+    SetProgressStage("drawing", 0);
+    auto tracing = StartShownIsolines(plan, job.threads);
+    std::vector<std::uint32_t> field;
+    std::vector<FieldBand> bands;
+    if (plan.scene.bands) {
+        bands = TraceBands(plan.scene.mesh, plan.scene.scale.levels);
+    } else {
+        const PixelBox& box = plan.scene.layout.field;
+        field.assign(static_cast<std::size_t>(box.width) * box.height, 0xFF000000u);
+        PaintDataField(plan, job.threads, field);
+    }
+    const std::vector<LevelIsolines> isolines = tracing.get();
+    SetProgressStage("writing", 0);
+    return WriteDataVectors(plan.scene, job.output, field, bands, isolines, job.outputPath);
+}
+
+std::string WriteDataContours(std::string& text, const std::string& inputName, const DataJob& job) {
+    DataMesh mesh;
+    if (std::string error = ReadDataMesh(text, inputName, job, mesh); !error.empty()) return error;
+    const FieldScale scale = ChooseScale(job, mesh);
+    const std::vector<std::array<std::int32_t, 3>> shown = ShownTriangles(mesh, job.maxEdge);
+    const FieldMesh field{mesh.nodes, mesh.values, shown};
+    SetProgressStage("tracing", 0);
+    auto tracing =
+        StartTracing(job.threads, [&field, &scale] { return TraceIsolines(field, scale.levels); });
+    const std::vector<FieldBand> bands = TraceBands(field, scale.levels);
+    const std::vector<LevelIsolines> isolines = tracing.get();
+    SetProgressStage("writing", 0);
+    return WriteDataGeoJson(mesh, scale, bands, isolines, job.outputPath);
+}
+
+} // namespace
+
+std::string DrawDataJob(std::string& text, const std::string& inputName, const DataJob& job,
+                        HBITMAP& bitmap) {
+    bitmap = nullptr;
+    DataPlan plan;
+    if (std::string error = PlanDataPicture(text, inputName, job, plan); !error.empty())
+        return error;
+    return DrawDataPlan(plan, job, bitmap);
+}
+
 std::string RenderDataJob(std::string& text, const std::string& inputName, const DataJob& job) {
+    if (job.output == DataOutput::kGeoJson) return WriteDataContours(text, inputName, job);
+    if (job.output != DataOutput::kPng) return WriteDataPicture(text, inputName, job);
     HBITMAP bitmap = nullptr;
     if (std::string error = DrawDataJob(text, inputName, job, bitmap); !error.empty()) return error;
     SetProgressStage("writing", 0);
     const bool written = WriteBitmapPng(bitmap, job.outputPath.c_str());
     DeleteObject(bitmap);
-    if (!written) return "cannot write " + job.outputPath;
-    return {};
+    if (written) return {};
+    std::remove(job.outputPath.c_str());
+    return "cannot write " + job.outputPath;
 }

@@ -1,8 +1,11 @@
-// The data mode from input text to PNG: read, snap and triangulate, map,
-// paint and write.
+// The data mode from input text to its output: read, snap and triangulate,
+// lay out and map, paint, trace the contours and write PNG, SVG, PDF or
+// GeoJSON.
 #pragma once
 
+#include "batch/data_layout.h"
 #include "batch/data_lines.h"
+#include "batch/data_output.h"
 #include "field/field_picture.h"
 #include "platform/win32.h"
 
@@ -36,18 +39,26 @@ struct DataJob {
     // Triangles with an edge longer than this [data units] stay unpainted.
     double maxEdge;
     DataReading reading;
+    // The isolines, the legend and the title; none with kWindow or drawMarks
+    // outside a PNG.
+    DataDecor decor;
+    // kGeoJson writes the contours alone: the options of the picture
+    // (width, height, the world, the style, the marks, decor) play no part.
+    // kWindow and drawMarks draw with the window's renderer: kPng only.
+    DataOutput output;
     std::string outputPath;
 };
 
 // The picture of the nodes of text (named inputName in messages, released
-// as soon as it is read): a new bitmap of job.width by job.height, or null
-// and what went wrong. Nodes merged and lines left out are reported on
-// standard error.
+// as soon as it is read) as the PNG shows it: a new bitmap of job.width by
+// job.height, or null and what went wrong. Without a legend and a title
+// the field fills it; with either, the field's rectangle of the layout. Nodes
+// merged and lines left out are reported on standard error.
 std::string DrawDataJob(std::string& text, const std::string& inputName, const DataJob& job,
                         HBITMAP& bitmap);
 
 // Renders the nodes of text (named inputName in messages, released as soon
-// as it is read) into job.outputPath. Returns an empty text, or what went
+// as it is read) into job.outputPath as job.output says. Returns an empty text, or what went
 // wrong; nothing is written then. Nodes merged and lines left out are
 // reported on standard error.
 std::string RenderDataJob(std::string& text, const std::string& inputName, const DataJob& job);

@@ -1,7 +1,8 @@
 // dalvenor-render: the window's picture without a display. Reads nodes,
 // places them as the window would, runs the compose command on the shell's
 // drawing core and writes the client area as PNG; or, in the data mode,
-// draws any number of nodes in the data's own coordinates.
+// draws any number of nodes in the data's own coordinates as PNG, SVG or PDF,
+// or writes their contours as GeoJSON.
 #include "batch/batch_render.h"
 #include "batch/data_job.h"
 #include "batch/node_lines.h"
@@ -10,12 +11,14 @@
 #include "shell/client_area.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -23,6 +26,8 @@
 #include <thread>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The window's client area under Xvfb without a window manager: the 400 by
 // 400 window less its menu bar.
@@ -64,8 +69,22 @@ const char kHelp[] =
     "the nodes' hull stay black. On a terminal a progress line shows on standard\n"
     "error once the work takes over a second.\n"
     "\n"
+    "The data mode writes what the output file's extension names. A .png is the\n"
+    "picture. A .svg or .pdf is the same picture, a point a pixel, as vectors: the\n"
+    "bands style's bands as polygons, the isolines, colour bar, frame and texts as\n"
+    "paths and text, the smooth style's field as an embedded picture under them\n"
+    "(the window style and --marks draw into a .png only). A .geojson holds the\n"
+    "contours in the data's own coordinates, one FeatureCollection (RFC 7946):\n"
+    "each band between two levels, and beyond the outer ones where the values go,\n"
+    "a Feature with a MultiPolygon and the properties \"lower\" and \"upper\" (null\n"
+    "where unbounded) and \"fill\" (its colour in the bands style), then each level\n"
+    "a Feature with a MultiLineString and the property \"level\"; outer rings turn\n"
+    "counter-clockwise, holes clockwise, and --max-edge's gaps are left out. Only\n"
+    "the options of reading, meshing, levels and colours apply to it.\n"
+    "\n"
     "Options:\n"
-    "  -o, --output FILE   the PNG to write (required)\n"
+    "  -o, --output FILE   the file to write (required): a PNG; with --data one\n"
+    "                      named .png, .svg, .pdf or .geojson (see above)\n"
     "  --size WxH          picture size in pixels, each from 1 to 4096 (default\n"
     "                      400x381, the window's client area under X without a\n"
     "                      window manager; 800x800 with --data)\n"
@@ -99,6 +118,22 @@ const char kHelp[] =
     "                      reported on standard error\n"
     "  --marks             with --data: also the node crosses, node markers and\n"
     "                      mesh outline that the window draws (off by default)\n"
+    "  --isolines          with --data: every level's isolines over the field, one\n"
+    "                      pixel wide and anti-aliased, where the field's colours\n"
+    "                      meet the levels; not with --style window, whose levels\n"
+    "                      are the window's own\n"
+    "  --isoline-colour #rrggbb\n"
+    "                      with --isolines: their colour (default #202020)\n"
+    "  --legend            with --data: a colour bar right of the field with each\n"
+    "                      level's value (in the fewest significant digits that\n"
+    "                      tell all the levels apart) and a frame around the field\n"
+    "                      with ticks at round numbers (1, 2 or 5 times a power of\n"
+    "                      ten, at most 8 a side) in the data's units; the field\n"
+    "                      shrinks within --size to leave them room, on white.\n"
+    "                      Texts in DejaVu Sans (Debian's fonts-dejavu-core);\n"
+    "                      not with --style window\n"
+    "  --title TEXT        with --data: TEXT above the field, which shrinks to leave\n"
+    "                      it room; not with --style window\n"
     "  --threads N         with --data: work on N threads (default: one per core);\n"
     "                      the picture is the same for every N\n"
     "  --triangles         also print the triangle table, one row a line: three\n"
@@ -181,6 +216,38 @@ bool ReadLevels(std::string_view text, DataJob& job) {
            job.levels.size() <= kMaxLevels;
 }
 
+// #rrggbb.
+bool ReadColour(std::string_view field, FieldColour& colour) {
+    unsigned rgb = 0;
+    const auto [end, error] = std::from_chars(field.data() + std::min<std::size_t>(1, field.size()),
+                                              field.data() + field.size(), rgb, 16);
+    if (field.size() != 7 || field[0] != '#' || error != std::errc() ||
+        end != field.data() + field.size())
+        return false;
+    colour = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+              static_cast<std::uint8_t>(rgb)};
+    return true;
+}
+
+// The data mode's output by the path's extension, in any case.
+bool ChooseDataOutput(const std::string& path, DataOutput& output) {
+    std::string extension = fs::path(path).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const struct {
+        const char* extension;
+        DataOutput output;
+    } outputs[] = {{".png", DataOutput::kPng},
+                   {".svg", DataOutput::kSvg},
+                   {".pdf", DataOutput::kPdf},
+                   {".geojson", DataOutput::kGeoJson}};
+    for (const auto& o : outputs)
+        if (extension == o.extension) {
+            output = o.output;
+            return true;
+        }
+    return false;
+}
+
 // A named map or a list of #rrggbb colours.
 bool ReadColours(std::string_view text, DataJob& job) {
     job.colourStops.clear();
@@ -196,16 +263,9 @@ bool ReadColours(std::string_view text, DataJob& job) {
         return true;
     }
     return ReadList(text, [&](std::string_view field) {
-        unsigned rgb = 0;
-        const auto [end, error] =
-            std::from_chars(field.data() + std::min<std::size_t>(1, field.size()),
-                            field.data() + field.size(), rgb, 16);
-        if (field.size() != 7 || field[0] != '#' || error != std::errc() ||
-            end != field.data() + field.size())
-            return false;
-        job.colourStops.push_back({static_cast<std::uint8_t>(rgb >> 16),
-                                   static_cast<std::uint8_t>(rgb >> 8),
-                                   static_cast<std::uint8_t>(rgb)});
+        FieldColour colour{};
+        if (!ReadColour(field, colour)) return false;
+        job.colourStops.push_back(colour);
         return true;
     });
 }
@@ -250,9 +310,12 @@ int main(int argc, char** argv) {
     data.levelCount = 7;
     data.maxEdge = std::numeric_limits<double>::infinity();
     ReadColours("window", data);
-    bool levelsOrColours = false;
+    data.decor.isolineColour = {0x20, 0x20, 0x20};
+    bool levelsOrColours = false, colouredIsolines = false;
     bool dataMode = false, sized = false;
-    std::string dataOption; // the last option given that only the data mode takes
+    std::string dataOption;    // the last option given that only the data mode takes
+    std::string decorOption;   // the last of --isolines, --legend and --title
+    std::string pictureOption; // the last option given that only the data mode's pictures take
     std::string input = "-";
     for (int k = 1; k < argc; ++k) {
         const std::string_view arg = argv[k];
@@ -271,17 +334,29 @@ int main(int argc, char** argv) {
         } else if (arg == "--data") {
             dataMode = true;
         } else if (arg == "--world" && hasValue) {
-            dataOption = arg;
+            dataOption = pictureOption = arg;
             data.hasWorld = true;
             if (!ReadWorld(argv[++k], data))
                 return Fail("--world takes X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1", kUsageError);
+        } else if (arg == "--isolines" || arg == "--legend") {
+            dataOption = decorOption = pictureOption = arg;
+            (arg == "--isolines" ? data.decor.isolines : data.decor.legend) = true;
+        } else if (arg == "--title" && hasValue) {
+            dataOption = decorOption = pictureOption = arg;
+            data.decor.title = argv[++k];
+        } else if (arg == "--isoline-colour" && hasValue) {
+            dataOption = pictureOption = arg;
+            colouredIsolines = true;
+            if (!ReadColour(argv[++k], data.decor.isolineColour))
+                return Fail("--isoline-colour takes a colour #rrggbb", kUsageError);
         } else if (arg == "--merge-duplicates" || arg == "--marks" || arg == "--skip-missing") {
             dataOption = arg;
+            if (arg == "--marks") pictureOption = arg;
             (arg == "--marks"              ? data.drawMarks
              : arg == "--merge-duplicates" ? data.mergeDuplicates
                                            : data.reading.skipMissing) = true;
         } else if (arg == "--style" && hasValue) {
-            dataOption = arg;
+            dataOption = pictureOption = arg;
             const std::string_view style = argv[++k];
             if (style != "smooth" && style != "bands" && style != "window")
                 return Fail("--style takes smooth, bands or window", kUsageError);
@@ -336,6 +411,26 @@ int main(int argc, char** argv) {
     if (data.style == DataStyle::kWindow && levelsOrColours)
         return Fail("--levels and --colours are not for --style window, which has the window's "
                     "own (see --help)",
+                    kUsageError);
+    if (data.style == DataStyle::kWindow && !decorOption.empty())
+        return Fail(decorOption + " is not for --style window, whose levels are the window's own "
+                                  "(see --help)",
+                    kUsageError);
+    if (colouredIsolines && !data.decor.isolines)
+        return Fail("--isoline-colour needs --isolines (see --help)", kUsageError);
+    if (dataMode && !ChooseDataOutput(job.outputPath, data.output))
+        return Fail("the data mode writes .png, .svg, .pdf or .geojson, which " +
+                        QuoteForMessage(fs::path(job.outputPath).filename().string()) +
+                        " does not name (see --help)",
+                    kUsageError);
+    if (pictureOption.empty() && sized) pictureOption = "--size";
+    if (dataMode && data.output == DataOutput::kGeoJson && !pictureOption.empty())
+        return Fail(pictureOption +
+                        " is for pictures, not .geojson, which holds the contours (see --help)",
+                    kUsageError);
+    if ((data.style == DataStyle::kWindow || data.drawMarks) && data.output != DataOutput::kPng)
+        return Fail(std::string(data.drawMarks ? "--marks" : "--style window") +
+                        " draws into a .png only (see --help)",
                     kUsageError);
     if (!sized) {
         job.clientWidth = dataMode ? kDefaultDataSize : kDefaultClientWidth;

@@ -184,7 +184,16 @@ TEST_F(RenderProcess, HelpNamesTheInputAndEveryOption) {
                              "--max-edge",
                              "--columns",
                              "--skip-missing",
-                             "2^30"})
+                             "2^30",
+                             "--isolines",
+                             "--isoline-colour",
+                             "--legend",
+                             "--title",
+                             ".svg",
+                             ".pdf",
+                             ".geojson",
+                             "RFC 7946",
+                             "DejaVu Sans"})
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
 }
 
