@@ -1,7 +1,10 @@
 // PaintField: the data mode's exact rasterizer. Pixel centres become fixed-
 // point grid positions once a frame, and every triangle decides which of them
 // it owns by its edge functions evaluated exactly at those positions; the value
-// at an owned centre and its colour are computed in double.
+// at an owned centre and its colour are computed in double. A dense mesh's
+// triangles hold a pixel or two each: those whose box holds at most four by
+// four centres are tested at all of them at once (TinyInside), the others
+// span by span (PaintLarge).
 #include "field/field_picture.h"
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 #include <barrier>
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -20,12 +24,14 @@ using Wide = __int128;
 // (Axis), so |position| <= 2^47 and a centre less a node is below 2^48: an
 // edge function dx * (Py - py) - dy * (Px - px) with |dx|, |dy| <= 2^30
 // stays below 2^80, exact in 128 bits, and in 64 for a small triangle
-// (PaintTriangle).
+// (PaintLarge, TinyInside).
 constexpr int kFractionBits = 16;
 constexpr std::int64_t kOne = std::int64_t{1} << kFractionBits;
-constexpr double kNear = 2.0 * (1 << 30); // [grid steps] either side of 0
-constexpr int kNarrow = 8;                // [columns]
-constexpr int kAhead = 8;                 // [triangles] (PrefetchCells)
+constexpr double kNear = 2.0 * (1 << 30);                   // [grid steps] either side of 0
+constexpr int kNarrow = 8;                                  // [columns]
+constexpr int kTiny = 4;                                    // [rows and columns] (TinyInside)
+constexpr std::uint64_t kTinySpan = std::uint64_t{1} << 23; // [grid steps]
+constexpr int kAhead = 8;                                   // [triangles] (PrefetchCells)
 
 // ceil and floor of x clamped to [low, high] (NaN to low), by truncation:
 // once clamped, x fits an int.
@@ -60,15 +66,26 @@ struct Axis {
 
     std::int64_t Centre(int k) const { return origin + k * step; }
 
-    // The first k in [0, count] whose centre lies at or after v [fixed
-    // point]. The quotient's rounding is far below one where the answer is
-    // not clamped (|quotient| < 2^45), so its ceiling is off by one at most,
-    // and one exact step each way settles it.
-    int FirstAtOrAfter(std::int64_t v) const {
-        int k = ClampedCeil(static_cast<double>(v - origin) * inverseStep, 0, count);
-        k += (k < count) & (Centre(k) < v);
-        k -= (k > 0) & (Centre(k - 1) >= v);
-        return k;
+    // 2k + 1 when the centre of k lies at v, else 2k, for the first k in
+    // [0, count] whose centre lies at or after v [fixed point], a grid
+    // position (|v| <= 2^46). The quotient's rounding is far below one where
+    // the answer is not clamped (|quotient| < 2^45), so its ceiling is off
+    // by one at most, and one exact step each way settles it; with
+    // |v - origin| < 2^48 and step >= 1 the quotient converts to 64 bits as
+    // it is, so no step needs a branch.
+    std::int32_t Code(std::int64_t v) const {
+        const double q = static_cast<double>(v - origin) * inverseStep;
+        const auto whole = static_cast<std::int64_t>(q);
+        const std::int64_t above = whole + (static_cast<double>(whole) < q);
+        int k = static_cast<int>(std::clamp<std::int64_t>(above, 0, count));
+        std::int64_t at = Centre(k);
+        const bool up = (k < count) & (at < v);
+        k += up;
+        at += up ? step : 0;
+        const bool down = (k > 0) & (at - step >= v);
+        k -= down;
+        at -= down ? step : 0;
+        return 2 * k + ((k < count) & (at == v));
     }
 };
 
@@ -157,6 +174,15 @@ struct Palette {
         return static_cast<int>(at - levels.data()) + (*at <= v);
     }
     int Interval(double v) const { return Interval(v, 0, static_cast<int>(levels.size())); }
+    // Interval(v), tried first at guess (in 0..n): the interval m is v's when
+    // level m - 1 (if any) is at or below v and level m (if any) is not; NaN
+    // passes at 0 alone, where Interval puts it too.
+    int IntervalNear(double v, int guess) const {
+        const int n = static_cast<int>(levels.size());
+        const bool above = guess == 0 || levels[guess - 1] <= v;
+        const bool below = guess == n || !(levels[guess] <= v);
+        return above && below ? guess : Interval(v);
+    }
     // Band(v) where it is known to lie in [from, to]: then Interval(v) lies in
     // [from, to + 1].
     int Band(double v, int from, int to) const {
@@ -190,7 +216,7 @@ struct Palette {
 // with it (so row / 2 and (row + 1) / 2 are the first rows at or below and
 // strictly below it); column likewise for the first column at or right of it.
 // The order of the codes is the order of the rows (columns) they name.
-struct NodeCell {
+struct alignas(32) NodeCell {
     std::int32_t x, y; // [grid steps]
     std::int32_t row, column;
     double value;
@@ -253,17 +279,27 @@ struct Painter {
     double pixelsPerStep;
     const NodeCell* cells;
     std::uint32_t* pixels;
+    std::size_t pitch; // [pixels] a row
 
-    NodeCell Cell(std::int32_t n) const {
+    // Node n's cell; interval: Interval of the node before on the way in
+    // (neighbours in the mesh's order mostly share it), n's on the way out.
+    NodeCell Cell(std::int32_t n, int& interval) const {
         const GridPoint p = mesh.nodes[n];
         const double v = mesh.values[n];
-        const int row = rows.FirstAtOrAfter(-p.y * kOne), column = cols.FirstAtOrAfter(p.x * kOne);
+        interval = palette.IntervalNear(v, interval);
+        const int last = static_cast<int>(palette.levels.size());
+        const int band = interval - (interval == last && v == palette.levels.back());
         return {p.x,
                 p.y,
-                2 * row + (row < rows.count && rows.Centre(row) == -p.y * kOne),
-                2 * column + (column < cols.count && cols.Centre(column) == p.x * kOne),
+                rows.Code(-p.y * kOne),
+                cols.Code(p.x * kOne),
                 v,
-                style == FieldStyle::kBands ? palette.Band(v) : palette.Interval(v)};
+                style == FieldStyle::kBands ? band : interval};
+    }
+    // The cells of nodes [from, to).
+    void FillCells(std::int32_t from, std::int32_t to, NodeCell* out) const {
+        int interval = 0;
+        for (std::int32_t n = from; n < to; ++n) out[n] = Cell(n, interval);
     }
 
     // The rows [first, end) whose centres lie within triangle t's y-extent.
@@ -433,21 +469,10 @@ struct Painter {
         }
     }
 
-    // Paints triangle t's pixels in rows [rowLow, rowEnd) (relative).
-    void PaintTriangle(std::int32_t t, int rowLow, int rowEnd) const {
-        const auto& tri = mesh.triangles[t];
-        const NodeCell* const p[3] = {&cells[tri[0]], &cells[tri[1]], &cells[tri[2]]};
-        const std::int64_t bx = p[1]->x - p[0]->x, by = p[1]->y - p[0]->y, cx = p[2]->x - p[0]->x,
-                           cy = p[2]->y - p[0]->y;
-        // |bx|, ... <= 2^30 on the grid, so the area fits 62 bits.
-        const std::int64_t area = bx * cy - cx * by;
-        if (area <= 0) return; // clockwise or flat: no centre is inside
-        const int first = std::max(rowLow, Min3(p[0]->row, p[1]->row, p[2]->row) >> 1);
-        const int end = std::min(rowEnd, (Max3(p[0]->row, p[1]->row, p[2]->row) + 1) >> 1);
-        const int lo = Min3(p[0]->column, p[1]->column, p[2]->column) >> 1;
-        const int stop = (Max3(p[0]->column, p[1]->column, p[2]->column) + 1) >> 1;
-        if (first >= end || lo >= stop) return;
-
+    // The triangle's shading, from its corners' values and edge vectors
+    // (b - a and c - a, the area their cross product, > 0).
+    Shading Shade(const NodeCell* const p[3], std::int64_t area, std::int64_t bx, std::int64_t by,
+                  std::int64_t cx, std::int64_t cy) const {
         Shading s;
         const int low = s.low = Min3(p[0]->index, p[1]->index, p[2]->index);
         const int high = s.high = Max3(p[0]->index, p[1]->index, p[2]->index);
@@ -456,44 +481,198 @@ struct Painter {
         if (low == high && (bands || low == 0 || low == n)) {
             s.mode = Shading::kFill;
             s.colour = bands ? palette.band[low] : low == 0 ? palette.below : palette.above;
-        } else {
-            // The plane through the corners: v = va + gx * (x - ax) + gy * (y - ay),
-            // in pixel indices v = va + di * (i - i0) + dj * (j - j0). Divided,
-            // not multiplied by 1 / area: a gradient of whole numbers stays exact.
-            const double va = p[0]->value, vb = p[1]->value, vc = p[2]->value;
-            const double wholeArea = static_cast<double>(area);
-            const double gx = ((vb - va) * double(cy) - (vc - va) * double(by)) / wholeArea;
-            const double gy = ((vc - va) * double(bx) - (vb - va) * double(cx)) / wholeArea;
-            double scale = 1;
-            s.mode = Shading::kLookUp;
-            s.v0 = va;
-            if (low == high) {
-                s.mode = Shading::kRamp;
-                s.ramp = &palette.ramps[low - 1];
-                scale = s.ramp->inverseWidth;
-                s.v0 = (va - s.ramp->level) * scale;
-            }
-            s.di = gx * frame.gridPerPixel * scale;
-            s.dj = -gy * frame.gridPerPixel * scale;
-            s.i0 = (p[0]->x - frame.gridLeft) * pixelsPerStep - 0.5;
-            s.j0 = (frame.gridTop - p[0]->y) * pixelsPerStep - 0.5;
+            return s;
         }
+        // The plane through the corners: v = va + gx * (x - ax) + gy * (y - ay),
+        // in pixel indices v = va + di * (i - i0) + dj * (j - j0). Divided,
+        // not multiplied by 1 / area: a gradient of whole numbers stays exact.
+        // Both quotients in one division of a pair, each rounded as alone.
+        using Pair = double __attribute__((vector_size(16)));
+        const double va = p[0]->value, vb = p[1]->value, vc = p[2]->value;
+        const Pair rise = {(vb - va) * double(cy) - (vc - va) * double(by),
+                           (vc - va) * double(bx) - (vb - va) * double(cx)};
+        const Pair g = rise / static_cast<double>(area);
+        double scale = 1;
+        s.mode = Shading::kLookUp;
+        s.v0 = va;
+        if (low == high) {
+            s.mode = Shading::kRamp;
+            s.ramp = &palette.ramps[low - 1];
+            scale = s.ramp->inverseWidth;
+            s.v0 = (va - s.ramp->level) * scale;
+        }
+        s.di = g[0] * frame.gridPerPixel * scale;
+        s.dj = -g[1] * frame.gridPerPixel * scale;
+        s.i0 = (p[0]->x - frame.gridLeft) * pixelsPerStep - 0.5;
+        s.j0 = (frame.gridTop - p[0]->y) * pixelsPerStep - 0.5;
+        return s;
+    }
 
-        // |E| at the rows and columns tested, which lie within the triangle's
-        // box and a column either side, and at its partial sums stays below
-        // |dx| * height + |dy| * (2 * width + 4 * step) [fixed point]; below
-        // 2^62 (double's rounding is far smaller than the margin) it fits
-        // 64 bits.
+    // Of a triangle whose box holds at most kTiny rows and columns of
+    // centres (from first and lo, height of them), which it owns: bit
+    // 4 * r + k for row first + r, column lo + k. The edge functions are
+    // those of SetUpEdges, measured from corner a (the centre less a is
+    // (X, Y)), with b - a and c - a as (bx, by) and (cx, cy):
+    //   E2 (a to b) = bx * Y - by * X,   E1 (c to a) = cy * X - cx * Y,
+    //   E0 (b to c) = kOne * area - E1 - E2   (the three sum to kOne * area anywhere).
+    // They are taken in unsigned 64-bit arithmetic, which wraps: a value is
+    // the true one modulo 2^64, so the true one wherever that fits 63 bits,
+    // and at the box's centres it does when b and c lie within kTinySpan / 2
+    // of a on each axis: |dx| * |Y - py| + |dy| * |X - px| < 2 * 2^23 * 2^23 * kOne = 2^63
+    // (the centres lie within the corners' extent). Rows and columns past
+    // the box are taken too, with no branch, and their bits dropped:
+    // wrapped, their values mean nothing.
+    unsigned TinyInside(const NodeCell& a, std::int64_t bx, std::int64_t by, std::int64_t cx,
+                        std::int64_t cy, std::int64_t area, int first, int lo, int width,
+                        int height) const {
+        using U = std::uint64_t;
+        const auto u = [](std::int64_t v) { return static_cast<U>(v); };
+        const U X = u(cols.Centre(lo)) - (u(a.x) << kFractionBits);
+        const U Y = -u(rows.Centre(first)) - (u(a.y) << kFractionBits); // rows count -y
+        // own as in SetUpEdges (the sign of dy * 2^32 + dx): E + own - 1 >= 0 inside.
+        const auto own = [](std::int64_t dx, std::int64_t dy) {
+            return static_cast<U>(dy * (std::int64_t{1} << 32) + dx > 0) - 1;
+        };
+        const U e2 = u(bx) * Y - u(by) * X, e1 = u(cy) * X - u(cx) * Y;
+        U e[3] = {(u(area) << kFractionBits) - e1 - e2 + own(cx - bx, cy - by), e1 + own(-cx, -cy),
+                  e2 + own(bx, by)};
+        const U rowStep = u(rows.step), columnStep = u(cols.step);
+        const U down[3] = {u(bx - cx) * rowStep, u(cx) * rowStep, -u(bx) * rowStep};
+        const U across[3] = {u(by - cy) * columnStep, u(cy) * columnStep, -u(by) * columnStep};
+        // Two lanes an edge for columns 0 and 1, two for 2 and 3; a row's
+        // sign bits go to bit 4 * r (columns 0 and 1) and 4 * r + 2 (2 and 3)
+        // of their lane, so that lane 1 holds the odd columns.
+        using Lanes = std::uint64_t __attribute__((vector_size(16)));
+        Lanes left[3], right[3], step[3];
+        for (int k = 0; k < 3; ++k) {
+            left[k] = Lanes{e[k], e[k] + across[k]};
+            right[k] = left[k] + 2 * across[k];
+            step[k] = Lanes{down[k], down[k]};
+        }
+        // All four rows, with no branch; rows past the box are dropped too.
+        Lanes outside = {0, 0};
+        for (int r = 0; r < kTiny; ++r) {
+            const Lanes l = left[0] | left[1] | left[2], h = right[0] | right[1] | right[2];
+            outside |= (l >> 63 | (h >> 63) << 2) << (kTiny * r);
+            for (int k = 0; k < 3; ++k) {
+                left[k] += step[k];
+                right[k] += step[k];
+            }
+        }
+        const unsigned box = ((1u << width) - 1) * (0x1111u & ((1u << (kTiny * height)) - 1));
+        return ~static_cast<unsigned>(outside[0] | outside[1] << 1) & box;
+    }
+
+    // Paints the centres of inside (bits as TinyInside's) from row first
+    // and column lo. A centre's value is that of PaintSpan, whose row part
+    // v0 + dj * (j - j0) and column part di * (i - i0) are each rounded
+    // before their sum, so both parts are taken once for the box's four
+    // rows and four columns.
+    void PaintCentres(const Shading& s, int first, int lo, unsigned inside) const {
+        std::uint32_t* const corner =
+            pixels + static_cast<std::size_t>(rows.first + first) * pitch + (cols.first + lo);
+        const auto at = [&](unsigned bit) {
+            return corner + static_cast<std::size_t>(bit / kTiny) * pitch + bit % kTiny;
+        };
+        if (s.mode == Shading::kFill) {
+            for (; inside != 0; inside &= inside - 1) *at(std::countr_zero(inside)) = s.colour;
+            return;
+        }
+        using Pair = double __attribute__((vector_size(16)));
+        const double j = rows.first + first, i = cols.first + lo;
+        const Pair j01 = Pair{j, j + 1} - s.j0, j23 = j01 + 2;
+        const Pair i01 = Pair{i, i + 1} - s.i0, i23 = i01 + 2;
+        const Pair rowPairs[2] = {s.v0 + s.dj * j01, s.v0 + s.dj * j23};
+        const Pair columnPairs[2] = {s.di * i01, s.di * i23};
+        const double rowPart[kTiny] = {rowPairs[0][0], rowPairs[0][1], rowPairs[1][0],
+                                       rowPairs[1][1]};
+        const double columnPart[kTiny] = {columnPairs[0][0], columnPairs[0][1], columnPairs[1][0],
+                                          columnPairs[1][1]};
+        const auto value = [&](unsigned bit) {
+            return rowPart[bit / kTiny] + columnPart[bit % kTiny];
+        };
+        // One loop a mode; the ramp copied, as the pixels' stores could
+        // otherwise alias what it is read from.
+        if (s.mode == Shading::kRamp) {
+            const Ramp ramp = *s.ramp;
+            for (; inside != 0; inside &= inside - 1) {
+                const unsigned bit = std::countr_zero(inside);
+                const double t = value(bit);
+                *at(bit) = Palette::Mix(ramp, t > 0 ? (t < 1 ? t : 1) : 0);
+            }
+        } else if (style == FieldStyle::kBands) {
+            for (; inside != 0; inside &= inside - 1) {
+                const unsigned bit = std::countr_zero(inside);
+                *at(bit) = palette.band[palette.Band(value(bit), s.low, s.high)];
+            }
+        } else {
+            for (; inside != 0; inside &= inside - 1) {
+                const unsigned bit = std::countr_zero(inside);
+                const double v = value(bit);
+                *at(bit) = palette.Smooth(palette.Interval(v, s.low, s.high), v);
+            }
+        }
+    }
+
+    // Paints triangle t's pixels in rows [rowLow, rowEnd) (relative).
+    void PaintTriangle(std::int32_t t, int rowLow, int rowEnd) const {
+        const auto& tri = mesh.triangles[t];
+        const NodeCell* const p[3] = {&cells[tri[0]], &cells[tri[1]], &cells[tri[2]]};
+        const int first = std::max(rowLow, Min3(p[0]->row, p[1]->row, p[2]->row) >> 1);
+        const int end = std::min(rowEnd, (Max3(p[0]->row, p[1]->row, p[2]->row) + 1) >> 1);
+        const int lo = Min3(p[0]->column, p[1]->column, p[2]->column) >> 1;
+        const int stop = (Max3(p[0]->column, p[1]->column, p[2]->column) + 1) >> 1;
+        if (first >= end || lo >= stop) return; // no centre in the box
+        const std::int64_t bx = p[1]->x - p[0]->x, by = p[1]->y - p[0]->y, cx = p[2]->x - p[0]->x,
+                           cy = p[2]->y - p[0]->y;
+        // |bx|, ... <= 2^30 on the grid, so the area fits 62 bits.
+        const std::int64_t area = bx * cy - cx * by;
+        if (area <= 0) return; // clockwise or flat: no centre is inside
+        const int width = stop - lo, height = end - first;
+
+        // Corners within kTinySpan / 2 of the first on each axis lie within
+        // kTinySpan of each other.
+        using U = std::uint64_t;
+        constexpr U kHalf = kTinySpan / 2;
+        const bool near = ((static_cast<U>(bx + kHalf) | static_cast<U>(by + kHalf) |
+                            static_cast<U>(cx + kHalf) | static_cast<U>(cy + kHalf)) < kTinySpan);
+        if (width <= kTiny && height <= kTiny && near) {
+            const unsigned inside =
+                TinyInside(*p[0], bx, by, cx, cy, area, first, lo, width, height);
+            if (inside == 0) return;
+            PaintCentres(Shade(p, area, bx, by, cx, cy), first, lo, inside);
+            return;
+        }
+        PaintLarge(p, area, bx, by, cx, cy, first, end, lo, width);
+    }
+
+    // A triangle past TinyInside's reach, rows [first, end) and columns
+    // [lo, lo + width) of its box. Out of line, so that the small triangles'
+    // path keeps its registers.
+    [[gnu::noinline]] void PaintLarge(const NodeCell* const p[3], std::int64_t area,
+                                      std::int64_t bx, std::int64_t by, std::int64_t cx,
+                                      std::int64_t cy, int first, int end, int lo,
+                                      int width) const {
+        const Shading s = Shade(p, area, bx, by, cx, cy);
+
+        // The edge functions, their steps and partial sums at the rows and
+        // columns tested, which lie within the triangle's box and a row or a
+        // column either side, stay below
+        // 2 * gridWidth * gridHeight * kOne + gridWidth * rows.step + gridHeight * cols.step
+        // [fixed point] (|dx| <= gridWidth, |Py - py| <= gridHeight * kOne + rows.step, and
+        // so on); below 2^62 (double's rounding is far smaller than the margin) they fit 64 bits.
         const std::int32_t yLow = Min3(p[0]->y, p[1]->y, p[2]->y);
         const std::int32_t yHigh = Max3(p[0]->y, p[1]->y, p[2]->y);
         const double gridWidth =
             static_cast<double>(Max3(p[0]->x, p[1]->x, p[2]->x) - Min3(p[0]->x, p[1]->x, p[2]->x));
-        const double bound = static_cast<double>(yHigh - yLow) *
-                             (3 * gridWidth * kOne + 4 * static_cast<double>(cols.step));
-        const bool narrow = stop - lo <= kNarrow, small = bound < 0x1p62;
-        if (narrow) {
-            return small ? PaintNarrow<std::int64_t>(p, first, end, lo, stop - lo, s)
-                         : PaintNarrow<Wide>(p, first, end, lo, stop - lo, s);
+        const double gridHeight = static_cast<double>(yHigh - yLow);
+        const double bound = 2 * gridWidth * gridHeight * kOne +
+                             gridWidth * static_cast<double>(rows.step) +
+                             gridHeight * static_cast<double>(cols.step);
+        const bool small = bound < 0x1p62;
+        if (width <= kNarrow) {
+            return small ? PaintNarrow<std::int64_t>(p, first, end, lo, width, s)
+                         : PaintNarrow<Wide>(p, first, end, lo, width, s);
         }
         const int top = p[0]->y == yHigh ? 0 : p[1]->y == yHigh ? 1 : 2;
         const int bottom = p[0]->y == yLow && top != 0 ? 0 : p[1]->y == yLow && top != 1 ? 1 : 2;
@@ -501,10 +680,10 @@ struct Painter {
         const int split = p[middle]->row >> 1;
         const int middleRow = p[middle]->row & 1 ? split : -1;
         if (small) {
-            PaintRows<std::int64_t>(p, top, middle, bottom, first, end, lo, stop - lo, split,
-                                    middleRow, s);
+            PaintRows<std::int64_t>(p, top, middle, bottom, first, end, lo, width, split, middleRow,
+                                    s);
         } else {
-            PaintRows<Wide>(p, top, middle, bottom, first, end, lo, stop - lo, split, middleRow, s);
+            PaintRows<Wide>(p, top, middle, bottom, first, end, lo, width, split, middleRow, s);
         }
     }
 };
@@ -533,10 +712,18 @@ void PaintField(const FieldMesh& mesh, const FieldFrame& frame, const FieldScale
     const Axis rows = MakeAxis(-frame.gridTop, frame.gridPerPixel, frame.height);
     if (cols.count == 0 || rows.count == 0 || mesh.triangles.empty()) return;
     const Palette palette(scale);
-    std::vector<NodeCell> cells(mesh.nodes.size());
-    const Painter painter{
-        mesh,         frame,        palette, style, cols, rows, 1 / frame.gridPerPixel,
-        cells.data(), pixels.data()};
+    // Not cleared: every cell is written before any is read.
+    const auto cells = std::make_unique_for_overwrite<NodeCell[]>(mesh.nodes.size());
+    const Painter painter{mesh,
+                          frame,
+                          palette,
+                          style,
+                          cols,
+                          rows,
+                          1 / frame.gridPerPixel,
+                          cells.get(),
+                          pixels.data(),
+                          static_cast<std::size_t>(frame.width)};
     const auto nodeCount = static_cast<std::int32_t>(mesh.nodes.size());
     const auto triangleCount = static_cast<std::int32_t>(mesh.triangles.size());
     threads = std::clamp(threads, 1, rows.count);
@@ -544,9 +731,9 @@ void PaintField(const FieldMesh& mesh, const FieldFrame& frame, const FieldScale
     const int strips = (rows.count + stripRows - 1) / stripRows;
     threads = std::min(threads, strips);
     if (threads == 1) {
-        for (std::int32_t n = 0; n < nodeCount; ++n) cells[n] = painter.Cell(n);
+        painter.FillCells(0, nodeCount, cells.get());
         for (std::int32_t t = 0; t < triangleCount; ++t) {
-            if (t + kAhead < triangleCount) PrefetchCells(mesh, cells.data(), t + kAhead);
+            if (t + kAhead < triangleCount) PrefetchCells(mesh, cells.get(), t + kAhead);
             painter.PaintTriangle(t, 0, rows.count);
         }
         return;
@@ -560,13 +747,11 @@ void PaintField(const FieldMesh& mesh, const FieldFrame& frame, const FieldScale
         const auto part = [&](std::int32_t count, int k) {
             return static_cast<std::int32_t>(std::int64_t{count} * k / threads);
         };
-        for (std::int32_t n = part(nodeCount, c); n < part(nodeCount, c + 1); ++n) {
-            cells[n] = painter.Cell(n);
-        }
+        painter.FillCells(part(nodeCount, c), part(nodeCount, c + 1), cells.get());
         phase.arrive_and_wait();
         const std::int32_t chunkEnd = part(triangleCount, c + 1);
         for (std::int32_t t = part(triangleCount, c); t < chunkEnd; ++t) {
-            if (t + kAhead < chunkEnd) PrefetchCells(mesh, cells.data(), t + kAhead);
+            if (t + kAhead < chunkEnd) PrefetchCells(mesh, cells.get(), t + kAhead);
             int first, end;
             painter.TriangleRows(t, first, end);
             for (int s = first / stripRows; first < end && s <= (end - 1) / stripRows; ++s) {
@@ -581,7 +766,7 @@ void PaintField(const FieldMesh& mesh, const FieldFrame& frame, const FieldScale
                     buckets[static_cast<std::size_t>(chunk) * strips + s];
                 for (std::size_t k = 0; k < list.size(); ++k) {
                     if (k + kAhead < list.size())
-                        PrefetchCells(mesh, cells.data(), list[k + kAhead]);
+                        PrefetchCells(mesh, cells.get(), list[k + kAhead]);
                     painter.PaintTriangle(list[k], low, end);
                 }
             }

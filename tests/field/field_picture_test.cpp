@@ -1,9 +1,11 @@
 // PaintField: every pixel centre inside the mesh taken by exactly one
 // triangle and none outside, the plane's value and colour at each centre,
-// pixels outside kept, and one picture on every number of threads.
+// pixels outside kept, and one picture on every number of threads and in
+// the mesh's spatial order.
 #include "field/field_picture.h"
 
 #include "colour_checks.h"
+#include "mesh/mesh_order.h"
 
 #include <gtest/gtest.h>
 
@@ -255,13 +257,20 @@ const TestMesh& CoarseSweep() {
     return m;
 }
 
+// Cells of 2^22 steps, nodes moved by 2^19, high on the grid.
+const TestMesh& ReachLattice() {
+    static const TestMesh m =
+        JitteredLattice("lattice of 2^22-step cells", 10, 8, {1 << 29, 1 << 29}, 1 << 19, 11);
+    return m;
+}
+
 struct Scene {
     const TestMesh& mesh;
     FieldFrame frame;
 };
 
 std::vector<Scene> OwnershipScenes() {
-    const double g = 1 << 24;
+    const double g = 1 << 24, r = 1 << 20;
     return {
         // Every node on a centre, then every half unit, offset units, nodes
         // on centres two and four units apart (triangles a few pixels wide),
@@ -290,6 +299,18 @@ std::vector<Scene> OwnershipScenes() {
         {RandomSweep(), {70, 50, 1.2345e6, 1.07e9, 1.6e7 + 0.1234}},
         {CoarseSweep(), {85, 65, 4980, 7500, 8}},
         {CoarseSweep(), {45, 35, 4984, 7496, 16}},
+        // Triangles within a pixel or two, their boxes holding one centre
+        // or none: centres every other node and on every node.
+        {SmallLattice(), {4, 4, 1000 - 32, 2160 + 32, 64}},
+        {SmallLattice(), {7, 6, 1000 - 16, 2160 + 16, 32}},
+        // Triangles of a few pixels with corners near 2^22 steps apart,
+        // where the small triangles' 64-bit edge functions reach up to 2^61:
+        // centres on nodes and at no ratio.
+        {ReachLattice(), {44, 36, (1 << 29) - 5 * r / 2, (1 << 29) + 32 * r + 5 * r / 2, r}},
+        {ReachLattice(), {40, 33, (1 << 29) - 1.3e6, (1 << 29) + 32 * r + 1.7e6, r + 0.37}},
+        // Boxes of four by four centres around corners 2^27 apart, beyond
+        // that reach, whose edge functions need more than 64 bits.
+        {WholeGridLattice(), {36, 36, -g - 4 * g, (1 << 30) + g + 4 * g, 2 * g}},
     };
 }
 
@@ -613,6 +634,42 @@ TEST(PaintField, SameOnEveryThreadCount) {
             for (int threads : {2, 3, 4, 5, 7, 8, 13, 15, 16, 64}) {
                 EXPECT_TRUE(Paint(m.View(), f, scale, style, threads, background) == one)
                     << m.name << " at " << Describe(f) << " on " << threads << " threads";
+            }
+        }
+    }
+}
+
+// Renumbered along the grid's Hilbert curve, its values moved with its nodes,
+// a mesh paints the same pixels: every triangle keeps its corners in their
+// order, and which triangle takes a centre does not depend on the
+// triangles' order. Values at random, through few levels and many, frames
+// where the triangles are some pixels wide and where they are one or two.
+TEST(PaintField, SpatiallyOrderedMeshPaintsTheSamePixels) {
+    TestMesh m = SweepTriangulation("sweep", RandomPoints(3000, {0, 0}, 1, 1 << 30, 12));
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<double> value(-50, 50);
+    for (double& v : m.values) v = value(rng);
+    TestMesh ordered = m;
+    std::vector<std::int32_t> newIndexOfNode;
+    OrderMeshSpatially(ordered.nodes, ordered.triangles, newIndexOfNode);
+    for (std::size_t k = 0; k < m.values.size(); ++k)
+        ordered.values[newIndexOfNode[k]] = m.values[k];
+    ASSERT_FALSE(ordered.triangles == m.triangles);
+    const FieldFrame frames[] = {{401, 333, 0, 1 << 30, (1 << 30) / 333.0},
+                                 {90, 90, -1e6, (1 << 30) + 1e6, (1 << 30) / 88.0},
+                                 {150, 120, 1.1e8, 9e8, 4.1e6 + 0.3}};
+    const FieldScale scales[] = {RandomScale(-40, 40, 9, 14), RandomScale(-50, 50, 120, 15)};
+    for (const FieldFrame& f : frames) {
+        const std::vector<std::uint32_t> background = Background(f);
+        for (const FieldScale& scale : scales) {
+            for (FieldStyle style : {FieldStyle::kSmooth, FieldStyle::kBands}) {
+                for (int threads : {1, 4}) {
+                    EXPECT_TRUE(Paint(ordered.View(), f, scale, style, threads, background) ==
+                                Paint(m.View(), f, scale, style, threads, background))
+                        << Describe(f) << ", " << scale.levels.size() << " levels, "
+                        << (style == FieldStyle::kBands ? "bands" : "smooth") << ", " << threads
+                        << " threads";
+                }
             }
         }
     }
