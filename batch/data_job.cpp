@@ -94,18 +94,17 @@ FieldScale ChooseScale(const DataJob& job, const DataMesh& mesh) {
 // What a picture is drawn from. Built in place: scene.mesh points into mesh
 // and shown.
 struct DataPlan {
-    DataMesh mesh;
+    explicit DataPlan(const DataMesh& planned) : mesh(planned) {}
+    const DataMesh& mesh;
     std::vector<std::array<std::int32_t, 3>> shown;
     DataScene scene;
     DataPicture picture; // the window renderer's, for the window style and the marks
     bool window;         // the window's renderer draws: the window style or the marks
 };
 
-// Reads, triangulates, lays out and maps.
-std::string PlanDataPicture(std::string& text, const std::string& inputName, const DataJob& job,
-                            DataPlan& plan) {
-    DataMesh& mesh = plan.mesh;
-    if (std::string error = ReadDataMesh(text, inputName, job, mesh); !error.empty()) return error;
+// Lays out and maps the mesh of plan.
+std::string PlanDataPicture(const std::string& inputName, const DataJob& job, DataPlan& plan) {
+    const DataMesh& mesh = plan.mesh;
     DataScene& scene = plan.scene;
     scene.bands = job.style == DataStyle::kBands;
     scene.decor = job.decor;
@@ -231,10 +230,10 @@ std::string DrawDataPlan(const DataPlan& plan, const DataJob& job, HBITMAP& bitm
     return {};
 }
 
-std::string WriteDataPicture(std::string& text, const std::string& inputName, const DataJob& job) {
-    DataPlan plan;
-    if (std::string error = PlanDataPicture(text, inputName, job, plan); !error.empty())
-        return error;
+std::string WriteDataPicture(const DataMesh& mesh, const std::string& inputName,
+                             const DataJob& job) {
+    DataPlan plan(mesh);
+    if (std::string error = PlanDataPicture(inputName, job, plan); !error.empty()) return error;
     SetProgressStage("drawing", 0);
     auto tracing = StartShownIsolines(plan, job.threads);
     std::vector<std::uint32_t> field;
@@ -251,9 +250,7 @@ std::string WriteDataPicture(std::string& text, const std::string& inputName, co
     return WriteDataVectors(plan.scene, job.output, field, bands, isolines, job.outputPath);
 }
 
-std::string WriteDataContours(std::string& text, const std::string& inputName, const DataJob& job) {
-    DataMesh mesh;
-    if (std::string error = ReadDataMesh(text, inputName, job, mesh); !error.empty()) return error;
+std::string WriteDataContours(const DataMesh& mesh, const DataJob& job) {
     const FieldScale scale = ChooseScale(job, mesh);
     const std::vector<std::array<std::int32_t, 3>> shown = ShownTriangles(mesh, job.maxEdge);
     const FieldMesh field{mesh.nodes, mesh.values, shown};
@@ -268,24 +265,38 @@ std::string WriteDataContours(std::string& text, const std::string& inputName, c
 
 } // namespace
 
-std::string DrawDataJob(std::string& text, const std::string& inputName, const DataJob& job,
-                        HBITMAP& bitmap) {
+std::string DrawDataMesh(const DataMesh& mesh, const std::string& inputName, const DataJob& job,
+                         HBITMAP& bitmap) {
     bitmap = nullptr;
-    DataPlan plan;
-    if (std::string error = PlanDataPicture(text, inputName, job, plan); !error.empty())
-        return error;
+    DataPlan plan(mesh);
+    if (std::string error = PlanDataPicture(inputName, job, plan); !error.empty()) return error;
     return DrawDataPlan(plan, job, bitmap);
 }
 
-std::string RenderDataJob(std::string& text, const std::string& inputName, const DataJob& job) {
-    if (job.output == DataOutput::kGeoJson) return WriteDataContours(text, inputName, job);
-    if (job.output != DataOutput::kPng) return WriteDataPicture(text, inputName, job);
+std::string RenderDataMesh(const DataMesh& mesh, const std::string& inputName, const DataJob& job) {
+    if (job.output == DataOutput::kGeoJson) return WriteDataContours(mesh, job);
+    if (job.output != DataOutput::kPng) return WriteDataPicture(mesh, inputName, job);
     HBITMAP bitmap = nullptr;
-    if (std::string error = DrawDataJob(text, inputName, job, bitmap); !error.empty()) return error;
+    if (std::string error = DrawDataMesh(mesh, inputName, job, bitmap); !error.empty())
+        return error;
     SetProgressStage("writing", 0);
     const bool written = WriteBitmapPng(bitmap, job.outputPath.c_str());
     DeleteObject(bitmap);
     if (written) return {};
     std::remove(job.outputPath.c_str());
     return "cannot write " + job.outputPath;
+}
+
+std::string DrawDataJob(std::string& text, const std::string& inputName, const DataJob& job,
+                        HBITMAP& bitmap) {
+    bitmap = nullptr;
+    DataMesh mesh;
+    if (std::string error = ReadDataMesh(text, inputName, job, mesh); !error.empty()) return error;
+    return DrawDataMesh(mesh, inputName, job, bitmap);
+}
+
+std::string RenderDataJob(std::string& text, const std::string& inputName, const DataJob& job) {
+    DataMesh mesh;
+    if (std::string error = ReadDataMesh(text, inputName, job, mesh); !error.empty()) return error;
+    return RenderDataMesh(mesh, inputName, job);
 }

@@ -5,6 +5,7 @@
 
 #include "batch/data_layout.h"
 #include "batch/data_lines.h"
+#include "batch/data_mesh.h"
 #include "batch/data_output.h"
 #include "field/field_picture.h"
 #include "platform/win32.h"
@@ -62,3 +63,9 @@ std::string DrawDataJob(std::string& text, const std::string& inputName, const D
 // wrong; nothing is written then. Nodes merged and lines left out are
 // reported on standard error.
 std::string RenderDataJob(std::string& text, const std::string& inputName, const DataJob& job);
+
+// DrawDataJob and RenderDataJob on a mesh already built (BuildDataMesh),
+// named inputName in messages.
+std::string DrawDataMesh(const DataMesh& mesh, const std::string& inputName, const DataJob& job,
+                         HBITMAP& bitmap);
+std::string RenderDataMesh(const DataMesh& mesh, const std::string& inputName, const DataJob& job);

@@ -1,12 +1,9 @@
 // The data mode's fill alone: the Delaunay triangulation of a million random
 // nodes (made once) painted into 2000 by 2000 pixels, smooth and bands, on
-// one thread and on every core, with the nodes in their random input order
-// and renumbered along the grid's Hilbert curve (OrderMeshSpatially, timed
-// too).
+// one thread and on every core.
 #include "field/colour_maps.h"
 #include "field/field_picture.h"
 #include "mesh/exact_triangulation.h"
-#include "mesh/mesh_order.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,22 +39,8 @@ const Scene& MillionNodes() {
     return scene;
 }
 
-Scene Ordered(const Scene& from) {
-    Scene s = from;
-    std::vector<std::int32_t> newIndexOfNode;
-    OrderMeshSpatially(s.nodes, s.triangles, newIndexOfNode);
-    for (std::size_t k = 0; k < from.values.size(); ++k)
-        s.values[newIndexOfNode[k]] = from.values[k];
-    return s;
-}
-
-const Scene& OrderedMillionNodes() {
-    static const Scene scene = Ordered(MillionNodes());
-    return scene;
-}
-
-void Fill(benchmark::State& state, FieldStyle style, bool allCores, bool ordered) {
-    const Scene& s = ordered ? OrderedMillionNodes() : MillionNodes();
+void Fill(benchmark::State& state, FieldStyle style, bool allCores) {
+    const Scene& s = MillionNodes();
     const int threads = allCores ? static_cast<int>(std::thread::hardware_concurrency()) : 1;
     const double margin = kGridSpan / 38.0;
     const FieldFrame frame{kSize, kSize, -margin, kGridSpan + margin,
@@ -73,37 +56,10 @@ void Fill(benchmark::State& state, FieldStyle style, bool allCores, bool ordered
     state.counters["threads"] = threads;
 }
 
-BENCHMARK_CAPTURE(Fill, Smooth1Thread, FieldStyle::kSmooth, false, false)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Fill, SmoothAllCores, FieldStyle::kSmooth, true, false)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Fill, Bands1Thread, FieldStyle::kBands, false, false)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Fill, BandsAllCores, FieldStyle::kBands, true, false)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Fill, OrderedSmooth1Thread, FieldStyle::kSmooth, false, true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Fill, OrderedSmoothAllCores, FieldStyle::kSmooth, true, true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Fill, OrderedBands1Thread, FieldStyle::kBands, false, true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Fill, OrderedBandsAllCores, FieldStyle::kBands, true, true)
-    ->Unit(benchmark::kMillisecond);
-
-// The renumbering itself, on a fresh copy each time (the copy not timed).
-void Order(benchmark::State& state) {
-    const Scene& from = MillionNodes();
-    for (auto _ : state) {
-        state.PauseTiming();
-        Scene s = from;
-        state.ResumeTiming();
-        std::vector<std::int32_t> newIndexOfNode;
-        OrderMeshSpatially(s.nodes, s.triangles, newIndexOfNode);
-        benchmark::DoNotOptimize(newIndexOfNode.data());
-    }
-}
-BENCHMARK(Order)->Unit(benchmark::kMillisecond);
-
+BENCHMARK_CAPTURE(Fill, Smooth1Thread, FieldStyle::kSmooth, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Fill, SmoothAllCores, FieldStyle::kSmooth, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Fill, Bands1Thread, FieldStyle::kBands, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Fill, BandsAllCores, FieldStyle::kBands, true)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

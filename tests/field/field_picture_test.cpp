@@ -5,7 +5,6 @@
 #include "field/field_picture.h"
 
 #include "colour_checks.h"
-#include "mesh/mesh_order.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <random>
 #include <span>
 #include <sstream>
@@ -639,21 +639,27 @@ TEST(PaintField, SameOnEveryThreadCount) {
     }
 }
 
-// Renumbered along the grid's Hilbert curve, its values moved with its nodes,
-// a mesh paints the same pixels: every triangle keeps its corners in their
-// order, and which triangle takes a centre does not depend on the
-// triangles' order. Values at random, through few levels and many, frames
-// where the triangles are some pixels wide and where they are one or two.
-TEST(PaintField, SpatiallyOrderedMeshPaintsTheSamePixels) {
+// Its nodes renumbered, its values moved with them, and its triangles
+// shuffled, a mesh paints the same pixels: every triangle keeps its corners
+// in their order, and which triangle takes a centre depends on neither
+// order. Values at random, through few levels and many, frames where the
+// triangles are some pixels wide and where they are one or two.
+TEST(PaintField, NeitherTheNodesNorTheTrianglesOrderChangesAPixel) {
     TestMesh m = SweepTriangulation("sweep", RandomPoints(3000, {0, 0}, 1, 1 << 30, 12));
     std::mt19937 rng(13);
     std::uniform_real_distribution<double> value(-50, 50);
     for (double& v : m.values) v = value(rng);
+    std::vector<std::int32_t> newIndexOfNode(m.nodes.size());
+    std::iota(newIndexOfNode.begin(), newIndexOfNode.end(), 0);
+    std::shuffle(newIndexOfNode.begin(), newIndexOfNode.end(), rng);
     TestMesh ordered = m;
-    std::vector<std::int32_t> newIndexOfNode;
-    OrderMeshSpatially(ordered.nodes, ordered.triangles, newIndexOfNode);
-    for (std::size_t k = 0; k < m.values.size(); ++k)
+    for (std::size_t k = 0; k < m.nodes.size(); ++k) {
+        ordered.nodes[newIndexOfNode[k]] = m.nodes[k];
         ordered.values[newIndexOfNode[k]] = m.values[k];
+    }
+    for (Triangle& t : ordered.triangles)
+        for (std::int32_t& corner : t) corner = newIndexOfNode[corner];
+    std::shuffle(ordered.triangles.begin(), ordered.triangles.end(), rng);
     ASSERT_FALSE(ordered.triangles == m.triangles);
     const FieldFrame frames[] = {{401, 333, 0, 1 << 30, (1 << 30) / 333.0},
                                  {90, 90, -1e6, (1 << 30) + 1e6, (1 << 30) / 88.0},
