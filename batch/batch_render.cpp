@@ -3,12 +3,14 @@
 // that the picture is the window's, pixel for pixel.
 #include "batch/batch_render.h"
 
+#include "batch/output_file.h"
 #include "platform/gdi/bitmap_png.h"
 #include "shell/client_area.h"
 #include "shell/compose.h"
 #include "shell/node_marks.h"
 #include "state/app_state.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -53,10 +55,11 @@ std::string RenderBatchJob(const BatchJob& job) {
     std::string failure = DrawWindowPicture(job.nodes, job.clientWidth, job.clientHeight);
     if (!failure.empty()) return failure;
     const auto picture = static_cast<HBITMAP>(GetCurrentObject(appState.backBuffer, OBJ_BITMAP));
-    if (!WriteBitmapPng(picture, job.outputPath.c_str()))
-        failure = "cannot write " + job.outputPath;
-    else if (job.printTriangles)
-        PrintTriangles();
+    failure = WriteOutput(job.outputPath, [&](const OutputFile& output) {
+        return WriteBitmapPng(picture, output.Stream(), job.threads) ? std::string()
+                                                                     : output.Failure(errno);
+    });
+    if (failure.empty() && job.printTriangles) PrintTriangles();
     DeleteBackBuffer();
     return failure;
 }

@@ -12,8 +12,9 @@ struct BatchJob {
     std::vector<BatchNode> nodes; // at least 3
     int clientWidth;
     int clientHeight;
-    std::string outputPath;
-    bool printTriangles; // the triangle table on standard output, one row a line
+    std::string outputPath; // as OutputFile takes it: "-" for standard output
+    int threads;            // that write the PNG, at least 1
+    bool printTriangles;    // the triangle table on standard output, one row a line
 };
 
 // Appends the nodes to appState as right clicks and accepted values would.
@@ -26,6 +27,7 @@ void PlaceNodes(const std::vector<BatchNode>& nodes);
 std::string DrawWindowPicture(const std::vector<BatchNode>& nodes, int clientWidth,
                               int clientHeight);
 
-// DrawWindowPicture, the PNG and the triangle table; releases the back
-// buffer. Returns an empty text, or what went wrong; nothing is written then.
+// DrawWindowPicture, the PNG (through OutputFile) and the triangle table;
+// releases the back buffer. Returns an empty text, or what went wrong; the
+// table is not printed then, and an earlier file at the output stays.
 std::string RenderBatchJob(const BatchJob& job);

@@ -4,6 +4,7 @@
 
 #include "batch/data_output.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -56,30 +57,31 @@ class GeoJsonFile {
         Put(']');
         if (text_.size() >= kFlushBytes) Flush();
     }
+    // Once a write fails, the rest is dropped and reason keeps its errno.
     void Flush() {
-        written_ = written_ && std::fwrite(text_.data(), 1, text_.size(), file_) == text_.size();
+        if (reason_ == 0 && std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size())
+            reason_ = errno != 0 ? errno : EIO;
         text_.clear();
     }
-    bool Close() {
+    // 0 when every byte went to the file, else the errno of the failure.
+    int Finish() {
         Flush();
-        return std::fclose(file_) == 0 && written_;
+        return reason_;
     }
 
   private:
     const DataMesh& mesh_;
     std::FILE* file_;
     std::string text_;
-    bool written_ = true;
+    int reason_ = 0;
 };
 
 } // namespace
 
 std::string WriteDataGeoJson(const DataMesh& mesh, const FieldScale& scale,
                              const std::vector<FieldBand>& bands,
-                             const std::vector<LevelIsolines>& isolines, const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return "cannot write " + path;
-    GeoJsonFile out(mesh, file);
+                             const std::vector<LevelIsolines>& isolines, const OutputFile& output) {
+    GeoJsonFile out(mesh, output.Stream());
     out.Put("{\"type\":\"FeatureCollection\",\"features\":[");
     bool first = true;
     const auto feature = [&] {
@@ -131,7 +133,6 @@ std::string WriteDataGeoJson(const DataMesh& mesh, const FieldScale& scale,
         out.Put("]}}");
     }
     out.Put("\n]}\n");
-    if (out.Close()) return {};
-    std::remove(path.c_str());
-    return "cannot write " + path;
+    const int reason = out.Finish();
+    return reason == 0 ? std::string() : output.Failure(reason);
 }

@@ -11,11 +11,16 @@
 #include "platform/gdi/bitmap_png.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <future>
 #include <limits>
+#include <new>
+#include <sched.h>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -29,8 +34,8 @@ bool MapsNear(const WorldToDevice& m, double x, double y) {
            std::abs(m.yScale * y + m.yOffset) < kFarthestPixel;
 }
 
-// The levels of the picture: the given ones, or levelCount spread over the
-// values (around the one value of a constant field).
+} // namespace
+
 std::vector<double> ChooseLevels(const DataJob& job, const DataMesh& mesh) {
     if (!job.levels.empty()) return job.levels;
     double low = mesh.valueMin, high = mesh.valueMax;
@@ -45,6 +50,7 @@ std::vector<double> ChooseLevels(const DataJob& job, const DataMesh& mesh) {
 // The triangles to paint: those with no edge longer than maxEdge.
 std::vector<std::array<std::int32_t, 3>> ShownTriangles(const DataMesh& mesh, double maxEdge) {
     if (!(maxEdge < std::ldexp(kGridSpan, -mesh.frame.exponent) * 2)) return mesh.triangles;
+    SetProgressStage("masking long edges", 0);
     const double limit = std::ldexp(maxEdge, mesh.frame.exponent);
     const double limitSquared = limit * limit;
     std::vector<std::array<std::int32_t, 3>> shown;
@@ -60,29 +66,68 @@ std::vector<std::array<std::int32_t, 3>> ShownTriangles(const DataMesh& mesh, do
     return shown;
 }
 
-// The nodes of text read and triangulated, what was left out and merged
-// reported on standard error.
-std::string ReadDataMesh(std::string& text, const std::string& inputName, const DataJob& job,
-                         DataMesh& mesh) {
+namespace {
+
+// Whether the world window of job misses the box of nodes (at least one).
+bool MissesAllNodes(const DataJob& job, const DataNodes& nodes) {
+    const auto [minX, maxX] = std::minmax_element(nodes.x.begin(), nodes.x.end());
+    const auto [minY, maxY] = std::minmax_element(nodes.y.begin(), nodes.y.end());
+    return *maxX < job.worldX0 || *minX > job.worldX1 || *maxY < job.worldY0 || *minY > job.worldY1;
+}
+
+// The nodes of input read and triangulated, what was left out and merged
+// reported on standard error. nodeCount: the nodes read, also when memory
+// runs out (std::bad_alloc); missed: whether the world window misses them.
+std::string ReadDataMesh(const DataInput& input, const std::string& inputName, const DataJob& job,
+                         DataMesh& mesh, std::size_t& nodeCount, bool& missed) {
     SetProgressStage("reading", 0);
     DataNodes nodes;
     std::int64_t skipped = 0;
-    if (std::string error = ReadDataLines(text, job.reading, nodes, skipped); !error.empty())
-        return inputName + ", " + error;
-    text = {};
+    std::string error;
+    try {
+        error = ReadDataLines(input, job.reading, nodes, skipped);
+    } catch (const std::bad_alloc&) {
+        nodeCount = nodes.x.size();
+        throw;
+    }
+    nodeCount = nodes.x.size();
+    if (!error.empty()) return inputName + ", " + error;
     if (skipped > 0)
         std::fprintf(stderr, "dalvenor-render: %lld lines with a missing field left out\n",
                      static_cast<long long>(skipped));
+    missed = job.hasWorld && !nodes.x.empty() && MissesAllNodes(job, nodes);
 
     SetProgressStage("triangulating", 0);
     std::int64_t merged = 0;
-    if (std::string error = BuildDataMesh(nodes, job.mergeDuplicates, mesh, merged); !error.empty())
-        return inputName + ": " + error;
+    error = BuildDataMesh(nodes, job.mergeDuplicates, mesh, merged);
+    if (!error.empty()) return inputName + ": " + error;
     if (merged > 0)
         std::fprintf(stderr,
                      "dalvenor-render: %lld nodes merged into others at the same position\n",
                      static_cast<long long>(merged));
     return {};
+}
+
+// The stages after the reading on the mesh of input; memory that runs out
+// in any stage is a message, and a world window that misses all nodes is
+// reported on standard error once they succeed.
+template <typename Stages>
+std::string RunDataJob(const DataInput& input, const std::string& inputName, const DataJob& job,
+                       Stages stages) {
+    std::size_t nodeCount = 0;
+    try {
+        DataMesh mesh;
+        bool missed = false;
+        if (std::string error = ReadDataMesh(input, inputName, job, mesh, nodeCount, missed);
+            !error.empty())
+            return error;
+        std::string failure = stages(mesh);
+        if (failure.empty() && missed)
+            std::fputs("dalvenor-render: no node lies in the world window\n", stderr);
+        return failure;
+    } catch (const std::bad_alloc&) {
+        return inputName + ": not enough memory for " + std::to_string(nodeCount) + " nodes";
+    }
 }
 
 FieldScale ChooseScale(const DataJob& job, const DataMesh& mesh) {
@@ -196,6 +241,7 @@ std::string DrawDataPlan(const DataPlan& plan, const DataJob& job, HBITMAP& bitm
     };
     HBITMAP fieldBitmap = CreateCompatibleBitmap(nullptr, field.width, field.height);
     if (fieldBitmap == nullptr) return unmade();
+    if (job.transparentOutside) std::ranges::fill(PixelsOf(fieldBitmap), 0u);
     SetProgressStage("drawing", 0);
     auto tracing = StartShownIsolines(plan, job.threads);
     if (job.style != DataStyle::kWindow) PaintDataField(plan, job.threads, PixelsOf(fieldBitmap));
@@ -220,12 +266,19 @@ std::string DrawDataPlan(const DataPlan& plan, const DataJob& job, HBITMAP& bitm
                         to.data() + std::size_t(field.y + row) * job.width + field.x);
         DeleteObject(fieldBitmap);
     }
+    // The overlay leaves every pixel opaque: the transparent ones are noted first.
+    const std::span<std::uint32_t> pagePixels = PixelsOf(page);
+    std::vector<bool> transparent;
+    if (job.transparentOutside)
+        for (const std::uint32_t pixel : pagePixels) transparent.push_back(pixel >> 24 == 0);
     if (framed || scene.decor.isolines)
-        if (std::string error = DrawDataOverlay(scene, isolines, job.threads, PixelsOf(page));
+        if (std::string error = DrawDataOverlay(scene, isolines, job.threads, pagePixels);
             !error.empty()) {
             DeleteObject(page);
             return error;
         }
+    for (std::size_t k = 0; k < transparent.size(); ++k)
+        if (transparent[k]) pagePixels[k] &= 0x00FFFFFFu;
     bitmap = page;
     return {};
 }
@@ -234,7 +287,7 @@ std::string WriteDataPicture(const DataMesh& mesh, const std::string& inputName,
                              const DataJob& job) {
     DataPlan plan(mesh);
     if (std::string error = PlanDataPicture(inputName, job, plan); !error.empty()) return error;
-    SetProgressStage("drawing", 0);
+    SetProgressStage(plan.scene.bands ? "tracing" : "drawing", 0);
     auto tracing = StartShownIsolines(plan, job.threads);
     std::vector<std::uint32_t> field;
     std::vector<FieldBand> bands;
@@ -247,7 +300,9 @@ std::string WriteDataPicture(const DataMesh& mesh, const std::string& inputName,
     }
     const std::vector<LevelIsolines> isolines = tracing.get();
     SetProgressStage("writing", 0);
-    return WriteDataVectors(plan.scene, job.output, field, bands, isolines, job.outputPath);
+    return WriteOutput(job.outputPath, [&](const OutputFile& output) {
+        return WriteDataVectors(plan.scene, job.output, field, bands, isolines, output);
+    });
 }
 
 std::string WriteDataContours(const DataMesh& mesh, const DataJob& job) {
@@ -260,7 +315,9 @@ std::string WriteDataContours(const DataMesh& mesh, const DataJob& job) {
     const std::vector<FieldBand> bands = TraceBands(field, scale.levels);
     const std::vector<LevelIsolines> isolines = tracing.get();
     SetProgressStage("writing", 0);
-    return WriteDataGeoJson(mesh, scale, bands, isolines, job.outputPath);
+    return WriteOutput(job.outputPath, [&](const OutputFile& output) {
+        return WriteDataGeoJson(mesh, scale, bands, isolines, output);
+    });
 }
 
 } // namespace
@@ -280,23 +337,39 @@ std::string RenderDataMesh(const DataMesh& mesh, const std::string& inputName, c
     if (std::string error = DrawDataMesh(mesh, inputName, job, bitmap); !error.empty())
         return error;
     SetProgressStage("writing", 0);
-    const bool written = WriteBitmapPng(bitmap, job.outputPath.c_str());
+    const std::string failure = WriteOutput(job.outputPath, [&](const OutputFile& output) {
+        return WriteBitmapPng(bitmap, output.Stream(), job.threads) ? std::string()
+                                                                    : output.Failure(errno);
+    });
     DeleteObject(bitmap);
-    if (written) return {};
-    std::remove(job.outputPath.c_str());
-    return "cannot write " + job.outputPath;
+    return failure;
 }
 
 std::string DrawDataJob(std::string& text, const std::string& inputName, const DataJob& job,
                         HBITMAP& bitmap) {
     bitmap = nullptr;
-    DataMesh mesh;
-    if (std::string error = ReadDataMesh(text, inputName, job, mesh); !error.empty()) return error;
-    return DrawDataMesh(mesh, inputName, job, bitmap);
+    return RunDataJob(ReadFromText(text), inputName, job, [&](const DataMesh& mesh) {
+        text = {};
+        return DrawDataMesh(mesh, inputName, job, bitmap);
+    });
 }
 
-std::string RenderDataJob(std::string& text, const std::string& inputName, const DataJob& job) {
-    DataMesh mesh;
-    if (std::string error = ReadDataMesh(text, inputName, job, mesh); !error.empty()) return error;
-    return RenderDataMesh(mesh, inputName, job);
+std::string RenderDataJob(std::FILE* input, const std::string& inputName, const DataJob& job) {
+    std::string readFailure;
+    const DataInput read = [&](std::span<char> block, std::size_t& got) {
+        got = std::fread(block.data(), 1, block.size(), input);
+        if (std::ferror(input) == 0) return true;
+        readFailure = "cannot read " + inputName + ": " + std::strerror(errno);
+        return false;
+    };
+    const std::string failure = RunDataJob(read, inputName, job, [&](const DataMesh& mesh) {
+        return RenderDataMesh(mesh, inputName, job);
+    });
+    return readFailure.empty() ? failure : readFailure;
+}
+
+int DefaultThreadCount() {
+    cpu_set_t cpus;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::max(1, CPU_COUNT(&cpus));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }

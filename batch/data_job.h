@@ -10,6 +10,7 @@
 #include "field/field_picture.h"
 #include "platform/win32.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct DataJob {
     double worldX0, worldY0, worldX1, worldY1;
     bool mergeDuplicates;
     bool drawMarks;
+    // DrawDataMesh's bitmap keeps the field's pixels that nothing paints (no
+    // shown triangle holds their centre, no mark covers them) at 0x00000000,
+    // the others opaque; the PNG shows them black either way.
+    bool transparentOutside;
     int threads; // at least 1
     DataStyle style;
     // The levels given, strictly increasing, at least two; when empty,
@@ -47,22 +52,36 @@ struct DataJob {
     // (width, height, the world, the style, the marks, decor) play no part.
     // kWindow and drawMarks draw with the window's renderer: kPng only.
     DataOutput output;
-    std::string outputPath;
+    std::string outputPath; // as OutputFile takes it: "-" for standard output
 };
 
 // The picture of the nodes of text (named inputName in messages, released
 // as soon as it is read) as the PNG shows it: a new bitmap of job.width by
 // job.height, or null and what went wrong. Without a legend and a title
 // the field fills it; with either, the field's rectangle of the layout. Nodes
-// merged and lines left out are reported on standard error.
+// merged, lines left out and a world window that misses all nodes are
+// reported on standard error. Memory that runs out is a message: "not enough
+// memory for N nodes", N those read.
 std::string DrawDataJob(std::string& text, const std::string& inputName, const DataJob& job,
                         HBITMAP& bitmap);
 
-// Renders the nodes of text (named inputName in messages, released as soon
-// as it is read) into job.outputPath as job.output says. Returns an empty text, or what went
-// wrong; nothing is written then. Nodes merged and lines left out are
-// reported on standard error.
-std::string RenderDataJob(std::string& text, const std::string& inputName, const DataJob& job);
+// Renders the nodes read from input block by block (named inputName in
+// messages) into job.outputPath as job.output says. Returns an empty text,
+// or what went wrong: "cannot read" the input and the system's reason when
+// reading fails, else as DrawDataJob; an earlier file at the output stays
+// then. Reports on standard error what DrawDataJob reports.
+std::string RenderDataJob(std::FILE* input, const std::string& inputName, const DataJob& job);
+
+// The default of the thread count: one for each CPU the process may run on
+// (its affinity, which taskset or a container's CPU set narrows).
+int DefaultThreadCount();
+
+// The levels of the picture: job.levels, or job.levelCount spread over the
+// mesh's values (around the one value of a constant field).
+std::vector<double> ChooseLevels(const DataJob& job, const DataMesh& mesh);
+
+// The triangles to paint: those with no edge longer than maxEdge [data units].
+std::vector<std::array<std::int32_t, 3>> ShownTriangles(const DataMesh& mesh, double maxEdge);
 
 // DrawDataJob and RenderDataJob on a mesh already built (BuildDataMesh),
 // named inputName in messages.

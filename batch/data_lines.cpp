@@ -1,4 +1,5 @@
-// Reading the data mode's node lines, in chunks of lines on several threads.
+// Reading the data mode's node lines: blocks of the input, each block's whole
+// lines in chunks on several threads.
 #include "batch/data_lines.h"
 
 #include "batch/node_lines.h"
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -20,6 +23,7 @@ namespace {
 constexpr const char* kFieldNames[3] = {"x", "y", "the value"};
 // Below this many bytes a chunk is not worth a thread.
 constexpr std::size_t kMinChunkBytes = 1 << 20;
+constexpr std::size_t kFirstBlockBytes = 1 << 16;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -144,19 +148,39 @@ struct FieldChoice {
 };
 
 struct LineCursor {
-    std::string_view rest;
+    LineSplitter lines;
     std::int64_t number; // of the line last taken
 
     bool Next(std::string_view& line) {
-        if (rest.empty()) return false;
-        const std::size_t end = std::min(rest.find('\n'), rest.size());
-        line = rest.substr(0, end);
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (!lines.Next(line)) return false;
         ++number;
         return true;
     }
 };
+
+// The lines LineSplitter finds in text.
+std::int64_t CountLines(std::string_view text) {
+    std::int64_t ends = std::count(text.begin(), text.end(), '\n');
+    for (std::size_t cr = text.find('\r'); cr != std::string_view::npos;
+         cr = text.find('\r', cr + 1))
+        if (cr + 1 == text.size() || text[cr + 1] != '\n') ++ends;
+    return ends + (!text.empty() && text.back() != '\n' && text.back() != '\r');
+}
+
+// Where the line that holds byte from of text ends, after its line end.
+std::size_t EndOfLineAt(std::string_view text, std::size_t from) {
+    LineSplitter lines(text.substr(from));
+    std::string_view line;
+    lines.Next(line);
+    return text.size() - lines.rest.size();
+}
+
+static_assert(kMaxDataLineBytes == 1 << 20);
+const char kLongLine[] = "longer than 1 MiB, more than any node's line needs";
+
+std::string NameLine(std::int64_t number) {
+    return "line " + std::to_string(number) + ": ";
+}
 
 bool IsSkipped(std::string_view line) {
     const std::size_t first = line.find_first_not_of(" \t");
@@ -208,13 +232,14 @@ std::string ReadNode(std::string_view line, const FieldChoice& choice,
 
 void ReadChunk(Chunk& chunk, const FieldChoice& choice, bool skipMissing, DataNodes& nodes) {
     std::vector<std::string_view> fields;
-    LineCursor cursor{chunk.text, chunk.firstLine - 1};
+    LineCursor cursor{LineSplitter(chunk.text), chunk.firstLine - 1};
     std::size_t slot = chunk.firstSlot;
     for (std::string_view line; cursor.Next(line);) {
-        if (IsSkipped(line)) continue;
+        const bool tooLong = line.size() > kMaxDataLineBytes;
+        if (!tooLong && IsSkipped(line)) continue;
         double reals[3];
         bool missing = false;
-        std::string error = ReadNode(line, choice, fields, reals, missing);
+        std::string error = tooLong ? kLongLine : ReadNode(line, choice, fields, reals, missing);
         if (missing && skipMissing) {
             ++chunk.skipped;
             continue;
@@ -283,30 +308,113 @@ bool NamesAColumn(const DataReading& reading) {
     });
 }
 
-} // namespace
+// The input's whole lines, a block at a time: the partial last line of a
+// block waits in buffer for the rest of it from the next. Bytes beyond those
+// read are never set, so a large block costs only what it holds.
+struct LineBlocks {
+    enum class Status { kLines, kEnd, kFailed, kLongLine };
 
-std::string ReadDataLines(std::string_view text, const DataReading& reading, DataNodes& nodes,
-                          std::int64_t& skipped) {
-    nodes = {};
-    skipped = 0;
-    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
-        return "line 1: the input is UTF-16 text; save it as UTF-8 (or ASCII) to read it";
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    // Line numbers are counted in 32 bits.
-    constexpr std::int64_t kMaxLines = std::numeric_limits<std::int32_t>::max();
+    LineBlocks(const DataInput& from, std::size_t bytes) : input(from), blockBytes(bytes) {}
 
-    // The header, read before the chunks: it decides the fields of all lines.
-    LineCursor cursor{text, 0};
-    std::vector<std::string_view> fields;
-    FieldChoice choice{};
-    std::string_view line;
-    bool content = false;
-    while (!content && cursor.Next(line)) content = !IsSkipped(line);
-    if (!content) return {};
-    const std::string where = "line " + std::to_string(cursor.number) + ": ";
+    const DataInput& input;
+    std::size_t blockBytes;
+    std::unique_ptr<char[]> buffer; // the lines handed out last, then the partial line
+    std::size_t capacity = 0;       // [bytes] of buffer
+    std::size_t size = 0;           // [bytes] read into buffer
+    std::size_t handedOut = 0;      // [bytes] of buffer
+    bool ended = false;
+
+    // The next whole lines, at the end those left, ended or not. kLongLine:
+    // the next line goes on past kMaxDataLineBytes.
+    Status Next(std::string_view& lines) {
+        size -= handedOut;
+        if (size > 0) std::memmove(buffer.get(), buffer.get() + handedOut, size);
+        handedOut = 0;
+        while (!ended) {
+            // The partial line holds no line end but maybe a last CR, which
+            // ends it unless an LF follows.
+            if (size > kMaxDataLineBytes + (size > 0 && buffer[size - 1] == '\r'))
+                return Status::kLongLine;
+            // A small first block keeps a small input cheap.
+            const std::size_t block =
+                capacity == 0 ? std::min(blockBytes, kFirstBlockBytes) : blockBytes;
+            Reserve(size + block);
+            const std::size_t carried = size;
+            std::size_t got = 0;
+            do {
+                if (!input({buffer.get() + size, carried + block - size}, got))
+                    return Status::kFailed;
+                size += got;
+            } while (got != 0 && size < carried + block);
+            ended = got == 0;
+            const std::size_t end = ended ? size : EndOfWholeLines(carried);
+            if (end > 0) {
+                lines = {buffer.get(), end};
+                handedOut = end;
+                return Status::kLines;
+            }
+        }
+        return Status::kEnd;
+    }
+
+    void Reserve(std::size_t bytes) {
+        if (bytes <= capacity) return;
+        capacity = std::max(bytes, capacity * 2);
+        auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size > 0) std::memcpy(larger.get(), buffer.get(), size);
+        buffer = std::move(larger);
+    }
+
+    // After the last line end in buffer that no later byte can change: an
+    // LF, or a CR with a byte after it. 0 when there is none; the first
+    // carried bytes hold none.
+    std::size_t EndOfWholeLines(std::size_t carried) const {
+        if (buffer[size - 1] == '\n') return size;
+        for (std::size_t k = size - 1; k-- > carried - (carried > 0);)
+            if (buffer[k] == '\n' || buffer[k] == '\r') return k + 1;
+        return 0;
+    }
+};
+
+// Resizes the vectors of nodes together; on std::bad_alloc they keep the
+// size they had.
+void ResizeNodes(DataNodes& nodes, std::size_t size) {
+    const std::size_t before = nodes.x.size();
+    try {
+        nodes.x.resize(size);
+        nodes.y.resize(size);
+        nodes.value.resize(size);
+        nodes.line.resize(size);
+    } catch (const std::bad_alloc&) {
+        ResizeNodes(nodes, before);
+        throw;
+    }
+}
+
+// Decides the fields from the first line of text with content (text holds
+// the lines after line lineCount) and takes off text the lines before it and
+// the line itself when it is a header. chosen stays false, text all taken,
+// when there is no such line.
+std::string ReadHeader(std::string_view& text, const DataReading& reading, std::int64_t& lineCount,
+                       FieldChoice& choice, bool& chosen) {
+    LineCursor cursor{LineSplitter(text), lineCount};
+    std::string_view line, fromLine;
+    do {
+        fromLine = cursor.lines.rest;
+        if (!cursor.Next(line)) {
+            text = {};
+            lineCount = cursor.number;
+            return {};
+        }
+        if (line.size() > kMaxDataLineBytes) return NameLine(cursor.number) + kLongLine;
+    } while (IsSkipped(line));
+    chosen = true;
+    const std::string where = NameLine(cursor.number);
     if (line.find('\0') != std::string_view::npos)
         return where + "a NUL byte; UTF-16 text must be saved as UTF-8 (or ASCII) to read it";
+    std::vector<std::string_view> fields;
     const std::string splitError = SplitFields(line, fields);
+    bool header = true;
     if (NamesAColumn(reading)) {
         if (!splitError.empty()) return where + splitError;
         if (std::string error = ChooseFields(reading, fields, choice); !error.empty())
@@ -315,51 +423,53 @@ std::string ReadDataLines(std::string_view text, const DataReading& reading, Dat
         ChooseFields(reading, fields, choice);
         double real = 0;
         const auto x = static_cast<std::size_t>(choice.field[0]);
-        const bool header = splitError.empty() && x < fields.size() &&
-                            ReadReal(fields[x], real) == RealStatus::kNotNumber &&
-                            fields[x].find(',') == std::string_view::npos;
-        if (!header) {
-            // The line is a node's: the chunks read it again.
-            cursor.rest = text.substr(line.data() - text.data());
-            --cursor.number;
-        }
+        header = splitError.empty() && x < fields.size() &&
+                 ReadReal(fields[x], real) == RealStatus::kNotNumber &&
+                 fields[x].find(',') == std::string_view::npos;
     }
+    // A node's line is read again with the others.
+    text = header ? cursor.lines.rest : fromLine;
+    lineCount = cursor.number - (header ? 0 : 1);
+    return {};
+}
 
-    // Chunks of whole lines, each read on a thread of its own into the
-    // slots after those of the lines before it, then moved together.
-    const std::string_view body = cursor.rest;
+// Reads the nodes of text, whole lines after line lineCount, onto the end of
+// nodes: chunks of lines, each on a thread of its own into the slots after
+// those of the lines before it, then moved together.
+std::string ReadBlockNodes(std::string_view text, const FieldChoice& choice,
+                           const DataReading& reading, std::int64_t& lineCount, DataNodes& nodes,
+                           std::int64_t& skipped) {
+    // Line numbers are counted in 32 bits.
+    constexpr std::int64_t kMaxLines = std::numeric_limits<std::int32_t>::max();
     const int chunkCount = static_cast<int>(std::clamp<std::size_t>(
-        body.size() / kMinChunkBytes, 1, static_cast<std::size_t>(reading.threads)));
+        text.size() / kMinChunkBytes, 1, static_cast<std::size_t>(reading.threads)));
     std::vector<Chunk> chunks(chunkCount);
+    const std::size_t base = nodes.x.size();
     std::size_t start = 0;
     std::int64_t lines = 0;
     for (int c = 0; c < chunkCount; ++c) {
-        std::size_t end = c + 1 == chunkCount ? body.size() : body.size() / chunkCount * (c + 1);
-        end = std::min(body.find('\n', std::max(end, start)), body.size());
-        if (end < body.size()) ++end;
-        chunks[c] = {body.substr(start, end - start),
-                     cursor.number + lines + 1,
-                     static_cast<std::size_t>(lines),
-                     0,
-                     0,
-                     0,
-                     {}};
-        lines += std::count(body.begin() + static_cast<std::ptrdiff_t>(start),
-                            body.begin() + static_cast<std::ptrdiff_t>(end), '\n') +
-                 (end == body.size() && end > start && body.back() != '\n' ? 1 : 0);
+        const std::size_t end =
+            c + 1 == chunkCount
+                ? text.size()
+                : EndOfLineAt(text, std::max(text.size() / chunkCount * (c + 1), start));
+        chunks[c] = {
+            text.substr(start, end - start), lineCount + lines + 1, base + lines, 0, 0, 0, {}};
+        lines += CountLines(chunks[c].text);
         start = end;
     }
-    if (cursor.number + lines > kMaxLines)
-        return "line " + std::to_string(kMaxLines + 1) + ": more lines than the reader counts";
-    nodes.x.resize(lines);
-    nodes.y.resize(lines);
-    nodes.value.resize(lines);
-    nodes.line.resize(lines);
+    if (lineCount + lines > kMaxLines)
+        return NameLine(kMaxLines + 1) + "more lines than the reader counts";
+    ResizeNodes(nodes, base + static_cast<std::size_t>(lines));
     // The chunks wait for whichever threads could be started.
     std::atomic<int> nextChunk{0};
+    std::atomic<bool> outOfMemory{false};
     const auto readChunks = [&] {
-        for (int c; (c = nextChunk.fetch_add(1)) < chunkCount;)
-            ReadChunk(chunks[c], choice, reading.skipMissing, nodes);
+        try {
+            for (int c; (c = nextChunk.fetch_add(1)) < chunkCount;)
+                ReadChunk(chunks[c], choice, reading.skipMissing, nodes);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
     };
     std::vector<std::thread> helpers;
     try {
@@ -367,25 +477,77 @@ std::string ReadDataLines(std::string_view text, const DataReading& reading, Dat
     } catch (const std::system_error&) {}
     readChunks();
     for (std::thread& helper : helpers) helper.join();
+    if (outOfMemory) {
+        ResizeNodes(nodes, base);
+        throw std::bad_alloc();
+    }
 
-    std::size_t count = 0;
+    std::size_t count = base;
     for (const Chunk& chunk : chunks) {
-        if (chunk.errorLine != 0)
-            return "line " + std::to_string(chunk.errorLine) + ": " + chunk.error;
+        if (chunk.errorLine != 0) return NameLine(chunk.errorLine) + chunk.error;
         skipped += chunk.skipped;
         const auto move = [&](auto& values) {
             std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(chunk.firstSlot),
                         chunk.nodeCount, values.begin() + static_cast<std::ptrdiff_t>(count));
         };
-        move(nodes.x);
-        move(nodes.y);
-        move(nodes.value);
-        move(nodes.line);
+        // Left in place while no line before was left out.
+        if (chunk.firstSlot != count) {
+            move(nodes.x);
+            move(nodes.y);
+            move(nodes.value);
+            move(nodes.line);
+        }
         count += chunk.nodeCount;
     }
-    nodes.x.resize(count);
-    nodes.y.resize(count);
-    nodes.value.resize(count);
-    nodes.line.resize(count);
+    ResizeNodes(nodes, count);
+    lineCount += lines;
     return {};
+}
+
+} // namespace
+
+std::string ReadDataLines(const DataInput& input, const DataReading& reading, DataNodes& nodes,
+                          std::int64_t& skipped, std::size_t blockBytes) {
+    nodes = {};
+    skipped = 0;
+    LineBlocks blocks(input, std::max<std::size_t>(blockBytes, 1));
+    std::int64_t lineCount = 0; // lines before those of the block
+    FieldChoice choice{};
+    bool started = false, chosen = false;
+    std::string_view text;
+    for (LineBlocks::Status status; (status = blocks.Next(text)) != LineBlocks::Status::kEnd;) {
+        if (status == LineBlocks::Status::kFailed) return "the input cannot be read";
+        if (status == LineBlocks::Status::kLongLine) return NameLine(lineCount + 1) + kLongLine;
+        if (!started) {
+            started = true;
+            if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+                return "line 1: the input is UTF-16 text; save it as UTF-8 (or ASCII) to read it";
+            if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+        }
+        // The header decides the fields of all lines.
+        if (!chosen) {
+            if (std::string error = ReadHeader(text, reading, lineCount, choice, chosen);
+                !error.empty())
+                return error;
+            if (!chosen) continue;
+        }
+        if (std::string error = ReadBlockNodes(text, choice, reading, lineCount, nodes, skipped);
+            !error.empty())
+            return error;
+    }
+    return {};
+}
+
+std::string ReadDataLines(std::string_view text, const DataReading& reading, DataNodes& nodes,
+                          std::int64_t& skipped, std::size_t blockBytes) {
+    return ReadDataLines(ReadFromText(text), reading, nodes, skipped, blockBytes);
+}
+
+DataInput ReadFromText(std::string_view text) {
+    return [text](std::span<char> block, std::size_t& got) mutable {
+        got = std::min(block.size(), text.size());
+        std::copy_n(text.data(), got, block.data());
+        text.remove_prefix(got);
+        return true;
+    };
 }

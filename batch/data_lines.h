@@ -4,7 +4,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,18 +30,40 @@ struct DataReading {
     int threads; // at least 1; the result is the same for every count
 };
 
-// Reads every node of text into nodes (emptied first). A UTF-8 byte-order
-// mark at the start, blank lines and lines starting with # (after blanks)
-// are skipped, and so is the first other line when its x field is not a
-// number (a header of names); with a column chosen by name that line is the
-// header and must name it. A separator is a run of blanks and tabs, or one
-// comma or semicolon with blanks and tabs either side; a field may stand in
-// double quotes. A number is what std::from_chars reads (an optional leading
-// +), finite and within a double's range (tiny ones underflow to their
-// nearest double). A field that is empty, NA, N/A, NaN or null is missing.
-// Returns an empty text, or the message for the first bad line, which
-// starts with "line N: " (nodes are then incomplete); UTF-16 input and
-// numbers with a decimal comma are named as such. skipped is the number of
-// lines left out for a missing field.
+// The input, a block at a time: fills the front of block with the next bytes
+// and sets got to their count, 0 at the end (fewer than block holds need not
+// mean the end); false when reading failed.
+using DataInput = std::function<bool(std::span<char> block, std::size_t& got)>;
+
+// The bytes read at a time [bytes]; the block's whole lines are read on the
+// threads while the partial last one waits for the next block.
+inline constexpr std::size_t kDataBlockBytes = std::size_t{16} << 20;
+// The longest line taken [bytes], ended or not: so a line never needs more.
+inline constexpr std::size_t kMaxDataLineBytes = std::size_t{1} << 20;
+
+// Reads every node of input into nodes (emptied first), blockBytes (at least
+// 1) at a time; the result is the same for every block size. A UTF-8
+// byte-order mark at the start, blank lines and lines starting with # (after
+// blanks) are skipped, and so is the first other line when its x field is
+// not a number (a header of names); with a column chosen by name that line
+// is the header and must name it. A line ends at LF, CR or CRLF. A separator
+// is a run of blanks and tabs, or one comma or semicolon with blanks and tabs
+// either side; a field may stand in double quotes. A number is what
+// std::from_chars reads (an optional leading +), finite and within a
+// double's range (tiny ones underflow to their nearest double). A field that
+// is empty, NA, N/A, NaN or null is missing. Returns an empty text, "the
+// input cannot be read" when input failed, or the message for the first bad
+// line, which starts with "line N: " (nodes are then incomplete); UTF-16
+// input, numbers with a decimal comma and lines longer than
+// kMaxDataLineBytes are named as such. skipped is the number of lines left
+// out for a missing field. Throws std::bad_alloc when memory runs out, nodes
+// then holding the nodes read before.
+std::string ReadDataLines(const DataInput& input, const DataReading& reading, DataNodes& nodes,
+                          std::int64_t& skipped, std::size_t blockBytes = kDataBlockBytes);
+
+// ReadDataLines on the bytes of text.
 std::string ReadDataLines(std::string_view text, const DataReading& reading, DataNodes& nodes,
-                          std::int64_t& skipped);
+                          std::int64_t& skipped, std::size_t blockBytes = kDataBlockBytes);
+
+// A DataInput over text, which must outlive it.
+DataInput ReadFromText(std::string_view text);

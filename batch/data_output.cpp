@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -337,6 +338,20 @@ class PageRows {
     cairo_t* cairo_;
 };
 
+// Where cairo's SVG and PDF surfaces write; reason is the errno of the
+// first write that failed, after which cairo writes no more.
+struct StreamWriter {
+    std::FILE* file;
+    int reason;
+};
+
+cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned int length) {
+    auto& writer = *static_cast<StreamWriter*>(closure);
+    if (std::fwrite(data, 1, length, writer.file) == length) return CAIRO_STATUS_SUCCESS;
+    writer.reason = errno != 0 ? errno : EIO;
+    return CAIRO_STATUS_WRITE_ERROR;
+}
+
 // The field's rows are stroked in this many strips (or one a row), each on
 // a surface of its own, by as many threads as there are: cairo's scan
 // converter walks every row a path spans, and isolines span the field. The
@@ -403,21 +418,18 @@ std::string DrawDataOverlay(const DataScene& scene, const std::vector<LevelIsoli
     return status == CAIRO_STATUS_SUCCESS ? std::string() : CairoFailure(status);
 }
 
-std::string WriteDataVectors(const DataScene& scene, DataOutput output,
+std::string WriteDataVectors(const DataScene& scene, DataOutput kind,
                              std::span<const std::uint32_t> fieldPixels,
                              const std::vector<FieldBand>& bands,
-                             const std::vector<LevelIsolines>& isolines, const std::string& path) {
+                             const std::vector<LevelIsolines>& isolines, const OutputFile& output) {
     const DataLayout& layout = scene.layout;
     const PixelBox& field = layout.field;
+    StreamWriter writer{output.Stream(), 0};
     cairo_surface_t* surface =
-        output == DataOutput::kSvg
-            ? cairo_svg_surface_create(path.c_str(), layout.width, layout.height)
-            : cairo_pdf_surface_create(path.c_str(), layout.width, layout.height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        std::remove(path.c_str());
-        return "cannot write " + path;
-    }
+        kind == DataOutput::kSvg ? cairo_svg_surface_create_for_stream(WriteToStream, &writer,
+                                                                       layout.width, layout.height)
+                                 : cairo_pdf_surface_create_for_stream(WriteToStream, &writer,
+                                                                       layout.width, layout.height);
     cairo_t* cairo = cairo_create(surface);
     if (field.width != layout.width || field.height != layout.height) {
         SetColour(cairo, kPaper);
@@ -459,6 +471,5 @@ std::string WriteDataVectors(const DataScene& scene, DataOutput output,
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     if (status == CAIRO_STATUS_SUCCESS) return {};
-    std::remove(path.c_str());
-    return status == CAIRO_STATUS_WRITE_ERROR ? "cannot write " + path : CairoFailure(status);
+    return writer.reason != 0 ? output.Failure(writer.reason) : CairoFailure(status);
 }

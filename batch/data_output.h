@@ -4,6 +4,7 @@
 #pragma once
 
 #include "batch/data_layout.h"
+#include "batch/output_file.h"
 #include "field/contours.h"
 #include "field/field_picture.h"
 
@@ -45,14 +46,14 @@ FieldColour BandColour(const FieldScale& scale, const FieldBand& band);
 std::string DrawDataOverlay(const DataScene& scene, const std::vector<LevelIsolines>& isolines,
                             int threads, std::span<std::uint32_t> page);
 
-// Writes the picture to path as SVG or PDF of layout.width by layout.height
+// Writes the picture to output as SVG or PDF of layout.width by layout.height
 // points, a point a pixel: the background (black in the field, white around
 // it), the field (the bands style: the polygons of bands as one fill path a
 // band, in the winding rule, which their counter-clockwise outers and
 // clockwise holes fill; the smooth style: fieldPixels, the painted field,
 // embedded as a picture), then what DrawDataOverlay draws, as paths and text.
-// Returns an empty text, or what went wrong; path is then removed.
-std::string WriteDataVectors(const DataScene& scene, DataOutput output,
+// Returns an empty text, or what went wrong.
+std::string WriteDataVectors(const DataScene& scene, DataOutput kind,
                              std::span<const std::uint32_t> fieldPixels,
                              const std::vector<FieldBand>& bands,
-                             const std::vector<LevelIsolines>& isolines, const std::string& path);
+                             const std::vector<LevelIsolines>& isolines, const OutputFile& output);

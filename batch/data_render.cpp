@@ -235,6 +235,7 @@ bool DrawDataPicture(const DataMesh& dataMesh,
             work.deviceY.push_back(static_cast<float>(p.y));
         }
     }
+    if (strips > 1) SetProgressStage("sorting", 0);
     if (strips > 1)
         work.triangles =
             BucketByStrip(static_cast<std::int32_t>(mesh.triangles.size()), strips, work.stripRows,

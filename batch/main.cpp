@@ -6,6 +6,7 @@
 #include "batch/batch_render.h"
 #include "batch/data_job.h"
 #include "batch/node_lines.h"
+#include "batch/output_file.h"
 #include "batch/progress_line.h"
 #include "field/colour_maps.h"
 #include "shell/client_area.h"
@@ -23,7 +24,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace {
 
@@ -37,6 +37,8 @@ constexpr int kDefaultDataSize = 800;
 
 constexpr int kUsageError = 2;
 constexpr int kMaxLevels = 1000;
+constexpr int kMaxPictureSide = 4096; // [pixels]
+constexpr int kMaxThreads = 1024;
 
 const char kHelp[] =
     "Usage: dalvenor-render [options] [NODES]\n"
@@ -45,11 +47,13 @@ const char kHelp[] =
     "and the command \"Compose And Draw Mesh And Isoclines\", and writes the client\n"
     "area as PNG. Needs no display.\n"
     "\n"
-    "NODES is a file (standard input when absent or \"-\") with one node a line:\n"
+    "NODES is a file (standard input when absent or \"-\") with one node a line\n"
+    "(lines end in LF, CR or CRLF alike):\n"
     "  x y value\n"
     "x and y are whole pixels in the client area (0 <= x < width, 0 <= y < height),\n"
     "value is read as the value dialog reads a typed text. Blank lines and lines\n"
-    "starting with # are ignored. 3 to 30 nodes, placed in the order given.\n"
+    "starting with # (after blanks) are ignored. 3 to 30 nodes, placed in the order\n"
+    "given; at most 1 MiB of input is read, far more than they need.\n"
     "\n"
     "With --data, NODES holds measurements instead, any number from 3 on, one a\n"
     "line: x, y and value, real numbers in the data's own units (y grows upward),\n"
@@ -58,6 +62,8 @@ const char kHelp[] =
     "first line whose x field is no number is a header and skipped (\"x,y,value\").\n"
     "Every number must be finite and within the range of a double; an empty field,\n"
     "NA, N/A, NaN or null is a missing one. Values are kept in double precision.\n"
+    "Lines end in LF, CR or CRLF alike, each at most 1 MiB long; the input is read\n"
+    "a block at a time and need not fit in memory as text.\n"
     "The nodes' bounding box (or the --world window) fills the picture with its\n"
     "aspect ratio kept and a margin of a fortieth of the picture's smaller side.\n"
     "The nodes are snapped to a grid of 2^30 steps over the box's longer side (at\n"
@@ -69,29 +75,37 @@ const char kHelp[] =
     "the nodes' hull stay black. On a terminal a progress line shows on standard\n"
     "error once the work takes over a second.\n"
     "\n"
-    "The data mode writes what the output file's extension names. A .png is the\n"
-    "picture. A .svg or .pdf is the same picture, a point a pixel, as vectors: the\n"
-    "bands style's bands as polygons, the isolines, colour bar, frame and texts as\n"
-    "paths and text, the smooth style's field as an embedded picture under them\n"
-    "(the window style and --marks draw into a .png only). A .geojson holds the\n"
-    "contours in the data's own coordinates, one FeatureCollection (RFC 7946):\n"
-    "each band between two levels, and beyond the outer ones where the values go,\n"
-    "a Feature with a MultiPolygon and the properties \"lower\" and \"upper\" (null\n"
-    "where unbounded) and \"fill\" (its colour in the bands style), then each level\n"
-    "a Feature with a MultiLineString and the property \"level\"; outer rings turn\n"
-    "counter-clockwise, holes clockwise, and --max-edge's gaps are left out. Only\n"
-    "the options of reading, meshing, levels and colours apply to it.\n"
+    "The data mode writes what --format names, or else the output file's extension\n"
+    "(a PNG for -o -). A .png is the picture. A .svg or .pdf is the same picture, a\n"
+    "point a pixel, as vectors: the bands style's bands as polygons, the isolines,\n"
+    "colour bar, frame and texts as paths and text, the smooth style's field as an\n"
+    "embedded picture under them (the window style and --marks draw into a .png\n"
+    "only). A .geojson holds the contours in the data's own coordinates, one\n"
+    "FeatureCollection (RFC 7946): each band between two levels, and beyond the\n"
+    "outer ones where the values go, a Feature with a MultiPolygon and the\n"
+    "properties \"lower\" and \"upper\" (null where unbounded) and \"fill\" (its colour in\n"
+    "the bands style), then each level a Feature with a MultiLineString and the\n"
+    "property \"level\"; outer rings turn counter-clockwise, holes clockwise, and\n"
+    "--max-edge's gaps are left out. Only the options of reading, meshing, levels\n"
+    "and colours apply to it.\n"
     "\n"
     "Options:\n"
-    "  -o, --output FILE   the file to write (required): a PNG; with --data one\n"
-    "                      named .png, .svg, .pdf or .geojson (see above)\n"
+    "  -o, --output FILE   the file to write (required; - for standard output): a\n"
+    "                      PNG; with --data one named .png, .svg, .pdf or .geojson\n"
+    "                      (see above). A new file beside it takes its place once\n"
+    "                      complete, so a failed write leaves an earlier one as it\n"
+    "                      was; a device or a pipe is written in place\n"
+    "  --format KIND       with --data: write KIND, png, svg, pdf or geojson,\n"
+    "                      whatever FILE's name (needed for all but PNG with -o -)\n"
     "  --size WxH          picture size in pixels, each from 1 to 4096 (default\n"
     "                      400x381, the window's client area under X without a\n"
     "                      window manager; 800x800 with --data)\n"
     "  --data              the data mode described above\n"
     "  --world X0,Y0,X1,Y1\n"
     "                      with --data: the data window to show, from its\n"
-    "                      lower-left corner (X0, Y0) to its upper-right one (X1, Y1)\n"
+    "                      lower-left corner (X0, Y0) to its upper-right one\n"
+    "                      (X1, Y1); one beside all nodes is drawn all the same and\n"
+    "                      named so on standard error\n"
     "  --style STYLE       with --data: smooth (the default: the colour linear\n"
     "                      between the colours of the two levels around the value),\n"
     "                      bands (one colour a band between two levels, that of its\n"
@@ -134,8 +148,9 @@ const char kHelp[] =
     "                      not with --style window\n"
     "  --title TEXT        with --data: TEXT above the field, which shrinks to leave\n"
     "                      it room; not with --style window\n"
-    "  --threads N         with --data: work on N threads (default: one per core);\n"
-    "                      the picture is the same for every N\n"
+    "  --threads N         work on N threads, 1 to 1024 (default: one per CPU this\n"
+    "                      process may run on), the PNG's writing too; the output\n"
+    "                      is the same for every N\n"
     "  --triangles         also print the triangle table, one row a line: three\n"
     "                      corners, then the rows of the three neighbours (0 on\n"
     "                      the hull); not with --data\n"
@@ -145,23 +160,17 @@ const char kHelp[] =
     "client area or more than 30 nodes give a message with the line number; a\n"
     "failed triangulation gives the program's \"Error in triangulation\" and why\n"
     "(the two lines at one position, or all nodes on one line); input that cannot\n"
-    "be read is named with the system's reason; UTF-16 input and numbers with a\n"
-    "decimal comma are named as such. A UTF-8 byte-order mark at the start is\n"
-    "skipped. In every such case the exit code is 1 and no file is\n"
-    "written; 2 for a usage error.\n";
+    "be read is named with the system's reason, and so is an output that cannot be\n"
+    "written (its folder is tried before the input is read); UTF-16 input and\n"
+    "numbers with a decimal comma are named as such. A UTF-8 byte-order mark at\n"
+    "the start is skipped. Memory that runs out in the data mode gives \"not\n"
+    "enough memory for N nodes\", N those read. In every such case the\n"
+    "exit code is 1 and no file is written (an earlier one stays as it was); 2\n"
+    "for a usage error.\n";
 
 int Fail(const std::string& message, int code) {
     std::fprintf(stderr, "dalvenor-render: %s\n", message.c_str());
     return code;
-}
-
-// The whole of file into text; false with errno set when reading fails (a
-// directory opens but does not read).
-bool ReadWhole(std::FILE* file, std::string& text) {
-    char chunk[1 << 16];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) != 0;)
-        text.append(chunk, got);
-    return std::ferror(file) == 0;
 }
 
 // Four reals separated by commas, x0 < x1 and y0 < y1.
@@ -229,23 +238,37 @@ bool ReadColour(std::string_view field, FieldColour& colour) {
     return true;
 }
 
-// The data mode's output by the path's extension, in any case.
-bool ChooseDataOutput(const std::string& path, DataOutput& output) {
-    std::string extension = fs::path(path).extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+constexpr char kStandardOutput[] = "-";
+
+// The data mode's output kind of name: png, svg, pdf or geojson, in any case.
+bool NameDataOutput(std::string_view name, DataOutput& output) {
     const struct {
-        const char* extension;
+        const char* name;
         DataOutput output;
-    } outputs[] = {{".png", DataOutput::kPng},
-                   {".svg", DataOutput::kSvg},
-                   {".pdf", DataOutput::kPdf},
-                   {".geojson", DataOutput::kGeoJson}};
+    } outputs[] = {{"png", DataOutput::kPng},
+                   {"svg", DataOutput::kSvg},
+                   {"pdf", DataOutput::kPdf},
+                   {"geojson", DataOutput::kGeoJson}};
     for (const auto& o : outputs)
-        if (extension == o.extension) {
+        if (name.size() == std::strlen(o.name) &&
+            std::equal(name.begin(), name.end(), o.name, [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == b;
+            })) {
             output = o.output;
             return true;
         }
     return false;
+}
+
+// The data mode's output kind without --format: PNG on standard output, else
+// by the path's extension.
+bool ChooseDataOutput(const std::string& path, DataOutput& output) {
+    if (path == kStandardOutput) {
+        output = DataOutput::kPng;
+        return true;
+    }
+    const std::string extension = fs::path(path).extension().string();
+    return !extension.empty() && NameDataOutput(std::string_view(extension).substr(1), output);
 }
 
 // A named map or a list of #rrggbb colours.
@@ -283,22 +306,10 @@ bool ReadColumns(std::string_view text, DataJob& job) {
     return read && count == 3;
 }
 
-bool ReadThreads(std::string_view text, int& threads) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
-    return error == std::errc() && end == text.data() + text.size() && threads >= 1 &&
-           threads <= 1024;
-}
-
 bool ReadSize(std::string_view text, int& width, int& height) {
     const std::size_t x = text.find('x');
-    if (x == std::string_view::npos) return false;
-    const std::string w(text.substr(0, x)), h(text.substr(x + 1));
-    char* wEnd = nullptr;
-    char* hEnd = nullptr;
-    width = static_cast<int>(std::strtol(w.c_str(), &wEnd, 10));
-    height = static_cast<int>(std::strtol(h.c_str(), &hEnd, 10));
-    return !w.empty() && !h.empty() && *wEnd == 0 && *hEnd == 0 && width > 0 && height > 0 &&
-           width <= 4096 && height <= 4096;
+    return x != std::string_view::npos && ReadWhole(text.substr(0, x), 1, kMaxPictureSide, width) &&
+           ReadWhole(text.substr(x + 1), 1, kMaxPictureSide, height);
 }
 
 } // namespace
@@ -306,13 +317,13 @@ bool ReadSize(std::string_view text, int& width, int& height) {
 int main(int argc, char** argv) {
     BatchJob job{};
     DataJob data{};
-    data.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    data.threads = DefaultThreadCount();
     data.levelCount = 7;
     data.maxEdge = std::numeric_limits<double>::infinity();
     ReadColours("window", data);
     data.decor.isolineColour = {0x20, 0x20, 0x20};
     bool levelsOrColours = false, colouredIsolines = false;
-    bool dataMode = false, sized = false;
+    bool dataMode = false, sized = false, formatted = false;
     std::string dataOption;    // the last option given that only the data mode takes
     std::string decorOption;   // the last of --isolines, --legend and --title
     std::string pictureOption; // the last option given that only the data mode's pictures take
@@ -327,10 +338,16 @@ int main(int argc, char** argv) {
             job.printTriangles = true;
         } else if ((arg == "-o" || arg == "--output") && hasValue) {
             job.outputPath = argv[++k];
+        } else if (arg == "--format" && hasValue) {
+            dataOption = arg;
+            formatted = true;
+            if (!NameDataOutput(argv[++k], data.output))
+                return Fail("--format takes png, svg, pdf or geojson", kUsageError);
         } else if (arg == "--size" && hasValue) {
             sized = true;
             if (!ReadSize(argv[++k], job.clientWidth, job.clientHeight))
-                return Fail("--size takes WxH, each from 1 to 4096", kUsageError);
+                return Fail("--size takes WxH, each from 1 to " + std::to_string(kMaxPictureSide),
+                            kUsageError);
         } else if (arg == "--data") {
             dataMode = true;
         } else if (arg == "--world" && hasValue) {
@@ -392,9 +409,10 @@ int main(int argc, char** argv) {
                             "number counted from 1",
                             kUsageError);
         } else if (arg == "--threads" && hasValue) {
-            dataOption = arg;
-            if (!ReadThreads(argv[++k], data.threads))
-                return Fail("--threads takes a whole number from 1 to 1024", kUsageError);
+            if (!ReadWhole(argv[++k], 1, kMaxThreads, data.threads))
+                return Fail("--threads takes a whole number from 1 to " +
+                                std::to_string(kMaxThreads),
+                            kUsageError);
         } else if (arg.size() > 1 && arg[0] == '-') {
             return Fail("unknown option or missing value: " + QuoteForMessage(arg) +
                             " (see --help)",
@@ -408,6 +426,10 @@ int main(int argc, char** argv) {
         return Fail(dataOption + " needs --data (see --help)", kUsageError);
     if (dataMode && job.printTriangles)
         return Fail("--triangles is for the window's nodes, not --data (see --help)", kUsageError);
+    if (job.printTriangles && job.outputPath == kStandardOutput)
+        return Fail("--triangles prints to standard output, which -o - gives to the picture (see "
+                    "--help)",
+                    kUsageError);
     if (data.style == DataStyle::kWindow && levelsOrColours)
         return Fail("--levels and --colours are not for --style window, which has the window's "
                     "own (see --help)",
@@ -418,7 +440,7 @@ int main(int argc, char** argv) {
                     kUsageError);
     if (colouredIsolines && !data.decor.isolines)
         return Fail("--isoline-colour needs --isolines (see --help)", kUsageError);
-    if (dataMode && !ChooseDataOutput(job.outputPath, data.output))
+    if (dataMode && !formatted && !ChooseDataOutput(job.outputPath, data.output))
         return Fail("the data mode writes .png, .svg, .pdf or .geojson, which " +
                         QuoteForMessage(fs::path(job.outputPath).filename().string()) +
                         " does not name (see --help)",
@@ -436,6 +458,10 @@ int main(int argc, char** argv) {
         job.clientWidth = dataMode ? kDefaultDataSize : kDefaultClientWidth;
         job.clientHeight = dataMode ? kDefaultDataSize : kDefaultClientHeight;
     }
+    job.threads = data.threads;
+    // Before the work, which may take minutes over a large input.
+    if (const std::string failure = CheckOutput(job.outputPath); !failure.empty())
+        return Fail(failure, 1);
 
     const bool standardInput = input == "-";
     const std::string name = standardInput ? "standard input" : input;
@@ -446,22 +472,28 @@ int main(int argc, char** argv) {
         SetProgressStage("reading", 0);
     }
     std::FILE* file = standardInput ? stdin : std::fopen(input.c_str(), "rb");
-    std::string text;
-    const bool read = file != nullptr && ReadWhole(file, text);
-    const int reason = errno;
-    if (file != nullptr && !standardInput) std::fclose(file);
-    const std::string readFailure =
-        read ? std::string() : "cannot read " + name + ": " + std::strerror(reason);
+    if (file == nullptr) {
+        const std::string failure = "cannot read " + name + ": " + std::strerror(errno);
+        EndProgressLine();
+        return Fail(failure, 1);
+    }
     if (dataMode) {
         data.width = job.clientWidth;
         data.height = job.clientHeight;
         data.outputPath = job.outputPath;
         data.reading.threads = data.threads;
-        const std::string failure = read ? RenderDataJob(text, name, data) : readFailure;
+        const std::string failure = RenderDataJob(file, name, data);
         EndProgressLine();
+        if (!standardInput) std::fclose(file);
         return failure.empty() ? 0 : Fail(failure, 1);
     }
-    if (!read) return Fail(readFailure, 1);
+    // One byte past the node reader's bound tells it that the input goes on.
+    std::string text(kMaxNodeInputBytes + 1, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    const bool read = std::ferror(file) == 0;
+    const int reason = errno;
+    if (!standardInput) std::fclose(file);
+    if (!read) return Fail("cannot read " + name + ": " + std::strerror(reason), 1);
     std::istringstream lines(text);
     const std::string error = ReadNodeLines(lines, job.clientWidth, job.clientHeight, job.nodes);
     if (!error.empty()) return Fail(name + ", " + error, 1);

@@ -5,13 +5,16 @@
 #include "shell/compose.h"
 #include "state/app_state.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr std::string_view kSpace = " \t";
 constexpr std::size_t kQuotedBytes = 40;
+static_assert(kMaxNodeInputBytes == 1 << 20);
 
 std::string_view NextWord(std::string_view& rest) {
     const std::size_t start = rest.find_first_not_of(kSpace);
@@ -59,15 +62,52 @@ std::string ReadNode(std::string_view line, int width, int height, BatchNode& no
 
 } // namespace
 
+bool LineSplitter::Next(std::string_view& line) {
+    if (rest.empty()) return false;
+    const char* const begin = rest.data();
+    const char* const end = begin + rest.size();
+    const auto find = [&](char c) {
+        const void* found = std::memchr(begin, c, rest.size());
+        return found != nullptr ? static_cast<const char*>(found) : end;
+    };
+    if (lf == nullptr || lf < begin) lf = find('\n');
+    if (cr == nullptr || cr < begin) cr = find('\r');
+    const char* const stop = std::min(lf, cr);
+    line = {begin, static_cast<std::size_t>(stop - begin)};
+    const bool crlf = stop == cr && stop + 1 == lf && lf != end;
+    const char* const next = stop == end ? end : stop + 1 + crlf;
+    rest = {next, static_cast<std::size_t>(end - next)};
+    return true;
+}
+
 std::string ReadNodeLines(std::istream& in, int clientWidth, int clientHeight,
                           std::vector<BatchNode>& nodes) {
     nodes.clear();
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    // One byte past the bound tells whether the input goes on.
+    std::string text;
+    for (char block[1 << 16]; in && text.size() <= kMaxNodeInputBytes;) {
+        in.read(block, static_cast<std::streamsize>(
+                           std::min(sizeof block, kMaxNodeInputBytes + 1 - text.size())));
+        text.append(block, static_cast<std::size_t>(in.gcount()));
+    }
+    const bool goesOn = text.size() > kMaxNodeInputBytes;
+    const std::string_view read = std::string_view(text).substr(0, kMaxNodeInputBytes);
+    std::string_view rest = read;
+    if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
+    int number = 0;
+    const auto describeBound = [&] {
+        return "line " + std::to_string(number) +
+               ": the input goes on past 1 MiB, far more than 30 nodes need (--data reads any "
+               "number)";
+    };
+    LineSplitter lines(rest);
+    for (std::string_view line; lines.Next(line);) {
+        ++number;
+        // A line up to the bound's end may go on past it.
+        if (goesOn && line.data() + line.size() == read.data() + read.size())
+            return describeBound();
         const std::size_t first = line.find_first_not_of(kSpace);
-        if (first == std::string::npos || line[first] == '#') continue;
+        if (first == std::string_view::npos || line[first] == '#') continue;
         const std::string where = "line " + std::to_string(number) + ": ";
         if (static_cast<int>(nodes.size()) == kMaxNodes)
             return where + "more than " + std::to_string(kMaxNodes) + " nodes";
@@ -77,7 +117,9 @@ std::string ReadNodeLines(std::istream& in, int clientWidth, int clientHeight,
             return where + error;
         nodes.push_back(node);
     }
-    return {};
+    if (!goesOn) return {};
+    ++number;
+    return describeBound();
 }
 
 std::string QuoteForMessage(std::string_view text) {

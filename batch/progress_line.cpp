@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@ struct ProgressState {
     bool ending = false;
     bool drawn = false;
     std::thread drawer;
+    void (*watch)(const char*) = nullptr;
 };
 
 ProgressState progress;
@@ -54,13 +56,20 @@ void RunDrawer(Clock::time_point start) {
 
 void StartProgressLine() {
     if (isatty(STDERR_FILENO) == 0) return;
-    progress.drawer = std::thread(RunDrawer, Clock::now());
+    try {
+        progress.drawer = std::thread(RunDrawer, Clock::now());
+    } catch (const std::system_error&) {}
 }
 
 void SetProgressStage(const char* stage, std::int64_t total) {
     progress.done = 0;
     progress.total = total;
     progress.stage = stage;
+    if (progress.watch != nullptr) progress.watch(stage);
+}
+
+void WatchProgressStages(void (*watch)(const char* stage)) {
+    progress.watch = watch;
 }
 
 void AdvanceProgress() {

@@ -12,9 +12,11 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -49,29 +51,34 @@ void BM_DrawPicture(benchmark::State& state) {
     }
 }
 
-// writePng(picture, path) returns whether it wrote the file.
+// writePng(picture, file) returns whether it wrote the PNG to file.
 template <typename WritePng>
 void RunWritePng(benchmark::State& state, WritePng writePng) {
     if (!DrawPicture(state, ScaledNodes(state))) return;
     const auto picture = static_cast<HBITMAP>(GetCurrentObject(appState.backBuffer, OBJ_BITMAP));
     const std::string path =
         (std::filesystem::temp_directory_path() / "dalvenor-png-bench.png").string();
-    for (auto _ : state)
-        if (!writePng(picture, path.c_str())) state.SkipWithError("cannot write the PNG");
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        const bool written = file != nullptr && writePng(picture, file);
+        if (file == nullptr || std::fclose(file) != 0 || !written)
+            state.SkipWithError("cannot write the PNG");
+    }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     std::filesystem::remove(path);
     DeleteBackBuffer();
 }
 
 void BM_WritePng(benchmark::State& state) {
-    RunWritePng(state, WriteBitmapPng);
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    RunWritePng(state, [cores](HBITMAP picture, std::FILE* file) {
+        return WriteBitmapPng(picture, file, cores);
+    });
 }
 
 // 8-bit RGB through libpng's defaults: zlib's default level, adaptive filters.
-bool WriteWithLibpng(HBITMAP picture, const char* path) {
+bool WriteWithLibpng(HBITMAP picture, std::FILE* file) {
     const BitmapPixels p = GetBitmapPixels(picture);
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool written = false;
@@ -89,7 +96,7 @@ bool WriteWithLibpng(HBITMAP picture, const char* path) {
         written = true;
     }
     png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && written;
+    return written;
 }
 
 void BM_WritePngLibpng(benchmark::State& state) {

@@ -7,12 +7,16 @@
 // span by span (PaintLarge).
 #include "field/field_picture.h"
 
+#include "common/cancel.h"
+
 #include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <bit>
 #include <cmath>
 #include <memory>
+#include <new>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -701,6 +705,9 @@ struct Painter {
 
 } // namespace
 
+// [triangles] painted on one thread between looks at the cancel flag.
+constexpr std::int32_t kCancelPoll = 1 << 14;
+
 // The nodes' cells first, then the triangles row by row. With more threads
 // the rows fall into strips (four a thread, so that a thread whose strips
 // hold few triangles takes more of them); each strip is painted by one
@@ -733,6 +740,7 @@ void PaintField(const FieldMesh& mesh, const FieldFrame& frame, const FieldScale
     if (threads == 1) {
         painter.FillCells(0, nodeCount, cells.get());
         for (std::int32_t t = 0; t < triangleCount; ++t) {
+            if (t % kCancelPoll == 0 && CancelRequested()) return;
             if (t + kAhead < triangleCount) PrefetchCells(mesh, cells.get(), t + kAhead);
             painter.PaintTriangle(t, 0, rows.count);
         }
@@ -740,26 +748,41 @@ void PaintField(const FieldMesh& mesh, const FieldFrame& frame, const FieldScale
     }
 
     // buckets[c * strips + s]: the triangles of chunk c that reach strip s.
+    // The chunks go to whichever threads could be started, each to one, and
+    // a strip is painted chunk by chunk, so which thread took which chunk
+    // changes no pixel.
     std::vector<std::vector<std::int32_t>> buckets(static_cast<std::size_t>(threads) * strips);
-    std::atomic<int> next{0};
+    const auto part = [&](std::int32_t count, int k) {
+        return static_cast<std::int32_t>(std::int64_t{count} * k / threads);
+    };
+    std::atomic<int> nextCells{0}, nextChunk{0}, nextStrip{0};
+    std::atomic<bool> outOfMemory{false};
     std::barrier<> phase(threads);
-    const auto work = [&](int c) {
-        const auto part = [&](std::int32_t count, int k) {
-            return static_cast<std::int32_t>(std::int64_t{count} * k / threads);
-        };
-        painter.FillCells(part(nodeCount, c), part(nodeCount, c + 1), cells.get());
+    const CancelFlag* const cancel = CurrentCancelFlag();
+    const auto work = [&] {
+        const CancelScope scope(cancel);
+        for (int c; (c = nextCells.fetch_add(1)) < threads;)
+            painter.FillCells(part(nodeCount, c), part(nodeCount, c + 1), cells.get());
         phase.arrive_and_wait();
-        const std::int32_t chunkEnd = part(triangleCount, c + 1);
-        for (std::int32_t t = part(triangleCount, c); t < chunkEnd; ++t) {
-            if (t + kAhead < chunkEnd) PrefetchCells(mesh, cells.get(), t + kAhead);
-            int first, end;
-            painter.TriangleRows(t, first, end);
-            for (int s = first / stripRows; first < end && s <= (end - 1) / stripRows; ++s) {
-                buckets[static_cast<std::size_t>(c) * strips + s].push_back(t);
+        try {
+            for (int c; (c = nextChunk.fetch_add(1)) < threads;) {
+                const std::int32_t chunkEnd = part(triangleCount, c + 1);
+                for (std::int32_t t = part(triangleCount, c); t < chunkEnd; ++t) {
+                    if (t + kAhead < chunkEnd) PrefetchCells(mesh, cells.get(), t + kAhead);
+                    int first, end;
+                    painter.TriangleRows(t, first, end);
+                    for (int s = first / stripRows; first < end && s <= (end - 1) / stripRows;
+                         ++s) {
+                        buckets[static_cast<std::size_t>(c) * strips + s].push_back(t);
+                    }
+                }
             }
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
         }
         phase.arrive_and_wait();
-        for (int s; (s = next.fetch_add(1)) < strips;) {
+        if (outOfMemory) return;
+        for (int s; !CancelRequested() && (s = nextStrip.fetch_add(1)) < strips;) {
             const int low = s * stripRows, end = std::min(low + stripRows, rows.count);
             for (int chunk = 0; chunk < threads; ++chunk) {
                 const std::vector<std::int32_t>& list =
@@ -773,7 +796,14 @@ void PaintField(const FieldMesh& mesh, const FieldFrame& frame, const FieldScale
         }
     };
     std::vector<std::thread> pool;
-    for (int c = 1; c < threads; ++c) pool.emplace_back(work, c);
-    work(0);
+    pool.reserve(static_cast<std::size_t>(threads) - 1);
+    try {
+        while (static_cast<int>(pool.size()) + 1 < threads) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // The threads that could not be started leave the barrier.
+        for (int k = static_cast<int>(pool.size()) + 1; k < threads; ++k) phase.arrive_and_drop();
+    }
+    work();
     for (std::thread& thread : pool) thread.join();
+    if (outOfMemory) throw std::bad_alloc();
 }

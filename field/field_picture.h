@@ -60,7 +60,10 @@ enum class FieldStyle {
 // value interpolated linearly at its centre. Values below the lowest level
 // take its colour, above the highest the highest's. Pixels whose centres lie
 // outside every triangle keep their colour. threads (at least 1) share the
-// rows; the pixels are the same for every count.
+// rows; the pixels are the same for every count, and threads that cannot be
+// started leave their share to the others. Throws std::bad_alloc when memory
+// runs out, on any thread. When the calling thread's cancel flag is raised
+// (common/cancel.h) it stops early, some pixels painted.
 //
 // The centres are taken on a fixed-point grid of 2^-16 steps: the centre of
 // the k-th pixel from the picture's left (top) edge within (k + 1) * 2^-17

@@ -1,8 +1,8 @@
 // The data mode on arbitrary text: the reader accepts only finite numbers,
 // on lines in order, or names a line of the text, alike on one thread and on
-// three; what it accepts meshes (with and without merging) into counter-
-// clockwise triangles of its nodes, and a small picture in the smooth and the
-// window style is the same on one thread and on three.
+// three in blocks of 7 bytes; what it accepts meshes (with and without
+// merging) into counter-clockwise triangles of its nodes, and a small picture
+// in the smooth and the window style is the same on one thread and on three.
 #include "batch/data_job.h"
 #include "batch/data_mesh.h"
 #include "platform/gdi/bitmap_pixels.h"
@@ -48,12 +48,15 @@ std::vector<std::uint32_t> Draw(const std::string& text, DataStyle style, int th
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    // At most: a CR before an LF ends no line of its own.
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') +
+                                                std::count(text.begin(), text.end(), '\r')) +
+                       1;
     DataNodes nodes, chunked;
     std::int64_t skipped = 0, chunkedSkipped = 0;
     const std::string error = ReadDataLines(text, {{}, true, 1}, nodes, skipped);
-    Require(ReadDataLines(text, {{}, true, 3}, chunked, chunkedSkipped) == error,
-            "three threads read another result");
+    Require(ReadDataLines(text, {{}, true, 3}, chunked, chunkedSkipped, 7) == error,
+            "three threads in blocks of 7 bytes read another result");
     if (!error.empty()) {
         Require(error.starts_with("line "), "a refusal that names no line");
         Require(std::strtoul(error.c_str() + 5, nullptr, 10) - 1 < lines, "no such line");
@@ -61,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Require(chunked.x == nodes.x && chunked.value == nodes.value && chunked.line == nodes.line &&
                 chunkedSkipped == skipped,
-            "three threads read other nodes");
+            "three threads in blocks of 7 bytes read other nodes");
     for (std::size_t k = 0; k < nodes.x.size(); ++k) {
         Require(std::isfinite(nodes.x[k]) && std::isfinite(nodes.y[k]) &&
                     std::isfinite(nodes.value[k]),

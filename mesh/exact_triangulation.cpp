@@ -3,6 +3,8 @@
 // order along a Hilbert curve, decided by exact signs alone.
 #include "mesh/exact_triangulation.h"
 
+#include "common/cancel.h"
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -203,6 +205,8 @@ std::unique_ptr<std::uint32_t[]> SortForInsertion(std::span<const GridPoint> nod
 // while the order is sorted, before it (keys 8, the sort's spare 8, the
 // indices 4); 28 while the triangles are written (corners and indices).
 constexpr std::int32_t kGhost = -1;
+// [insertions] between looks at the cancel flag: some 5 ms of work.
+constexpr std::int32_t kCancelPoll = 1 << 14;
 
 template <typename Edge>
 constexpr Edge NextEdge(Edge e) {
@@ -368,6 +372,7 @@ ExactMeshResult Triangulate(std::span<const GridPoint> nodes,
     m.opposite = std::make_unique_for_overwrite<Edge[]>(halfEdges);
     StartMesh(m, 0, b, c);
     for (std::int32_t p = 1; p < n; ++p) {
+        if (p % kCancelPoll == 0 && CancelRequested()) return {ExactMeshStatus::kCancelled, -1, -1};
         if (p == b || p == c) continue;
         const Edge t = LocateTriangle(m, point[p]);
         for (int k = 0; k < 3; ++k) {

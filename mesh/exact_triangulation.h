@@ -54,6 +54,7 @@ enum class ExactMeshStatus {
     kFewerThanThree, // nothing written
     kAllOnOneLine,   // no three nodes span a triangle, repeated nodes or not
     kSamePosition,   // nodes first and second (first < second) share a grid point
+    kCancelled,      // the calling thread's cancel flag was raised (common/cancel.h)
 };
 
 struct ExactMeshResult {

@@ -1,8 +1,8 @@
 // WriteBitmapPng: a bitmap as an 8-bit RGB PNG file. The rows are filtered
-// and deflated in strips on every core: each strip is a raw deflate stream of
-// its own, flushed to a byte boundary, so the strips in order are the one
-// zlib stream that the IDAT chunks carry. Error rule: any failure (memory,
-// zlib, the file) makes the call return false.
+// and deflated in strips on the threads given: each strip is a raw deflate
+// stream of its own, flushed to a byte boundary, so the strips in order are
+// the one zlib stream that the IDAT chunks carry. Error rule: any failure
+// (memory, zlib, the file) makes the call return false with errno set.
 #include "platform/gdi/bitmap_png.h"
 
 #include "platform/gdi/gdi_objects.h"
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <system_error>
@@ -85,7 +86,7 @@ bool DeflateStrip(const HBITMAP__& bitmap, int strip, int stripCount, Bytes& fil
     return last ? result == Z_STREAM_END : result == Z_OK && z.avail_in == 0 && z.avail_out > 0;
 }
 
-void DeflateStrips(const HBITMAP__& bitmap, std::vector<Strip>& strips) {
+void DeflateStrips(const HBITMAP__& bitmap, int threads, std::vector<Strip>& strips) {
     std::atomic<int> next{0};
     const auto work = [&] {
         Bytes filtered, deflated;
@@ -99,9 +100,8 @@ void DeflateStrips(const HBITMAP__& bitmap, std::vector<Strip>& strips) {
         }
     };
     std::vector<std::thread> helpers;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     try {
-        while (helpers.size() + 1 < std::min<std::size_t>(cores, strips.size()))
+        while (helpers.size() + 1 < std::min<std::size_t>(threads, strips.size()))
             helpers.emplace_back(work);
     } catch (const std::system_error&) {
         // Fewer helpers: the strips are shared among those that started.
@@ -157,20 +157,27 @@ bool WritePng(std::FILE* file, const HBITMAP__& bitmap, std::vector<Strip>& stri
 
 } // namespace
 
-bool WriteBitmapPng(HBITMAP handle, const char* path) {
+bool WriteBitmapPng(HBITMAP handle, std::FILE* file, int threads) {
     HBITMAP__* bitmap = FindBitmap(handle);
-    if (!bitmap || !path) return false;
     // A strip goes to zlib in one piece and into one chunk.
-    if ((1 + 3 * static_cast<std::size_t>(bitmap->width)) * kStripRows > kMaxStripBytes)
+    if (!bitmap || !file || threads < 1 ||
+        (1 + 3 * static_cast<std::size_t>(bitmap->width)) * kStripRows > kMaxStripBytes) {
+        errno = EINVAL;
         return false;
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file) return false;
-    bool written = false;
+    }
+    int reason = 0;
     try {
         std::vector<Strip> strips((bitmap->height + kStripRows - 1) / kStripRows);
-        DeflateStrips(*bitmap, strips);
-        written = std::all_of(strips.begin(), strips.end(), [](const Strip& s) { return s.ok; }) &&
-                  WritePng(file, *bitmap, strips);
-    } catch (const std::bad_alloc&) {}
-    return std::fclose(file) == 0 && written;
+        DeflateStrips(*bitmap, threads, strips);
+        // zlib fails for want of memory alone, with the arguments it gets here.
+        if (!std::all_of(strips.begin(), strips.end(), [](const Strip& s) { return s.ok; }))
+            reason = ENOMEM;
+        else if (!WritePng(file, *bitmap, strips) || std::fflush(file) != 0 ||
+                 std::ferror(file) != 0)
+            reason = errno != 0 ? errno : EIO;
+    } catch (const std::bad_alloc&) {
+        reason = ENOMEM;
+    }
+    errno = reason;
+    return reason == 0;
 }

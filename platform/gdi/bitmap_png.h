@@ -4,5 +4,11 @@
 
 #include "platform/win32.h"
 
-// Writes the bitmap as an 8-bit RGB PNG; false when the file cannot be written.
-bool WriteBitmapPng(HBITMAP bitmap, const char* path);
+#include <cstdio>
+
+// Writes the bitmap to file as an 8-bit RGB PNG, its rows deflated on threads
+// (at least 1: the caller's alone, no other started) and file flushed.
+// Returns true when every byte reached the file; false with errno set
+// (ENOMEM for memory, EINVAL for no bitmap or one too wide, else the file's
+// reason) when not, and what reached the file is then undefined.
+bool WriteBitmapPng(HBITMAP bitmap, std::FILE* file, int threads);

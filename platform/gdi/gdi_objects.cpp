@@ -3,10 +3,7 @@
 
 #include "platform/gdi/handle_set.h"
 #include "platform/gdi/object_counts.h"
-#include "platform/gdi/object_threads.h"
 #include "platform/kernel/refused_call.h"
-
-#include <mutex>
 
 namespace {
 
@@ -15,17 +12,6 @@ namespace {
 HandleSet& GetLiveObjects() {
     thread_local HandleSet live{};
     return live;
-}
-
-// Handles that a thread has handed over and no thread has taken yet.
-struct HandedOver {
-    std::mutex mutex;
-    HandleSet handles{};
-};
-
-HandedOver& GetHandedOver() {
-    static HandedOver handedOver;
-    return handedOver;
 }
 
 int GdiObjectCounts::*CountOf(GdiKind kind) {
@@ -104,33 +90,18 @@ void RegisterGdiObject(GdiObject& header, GdiKind kind) {
     CountGdiObjectCreation(CountOf(kind));
 }
 
-BOOL HandOverGdiObject(HGDIOBJ handle) {
-    GdiObject* object = FindGdiObject(handle);
-    if (!object || object->stock) return FALSE;
-    EraseHandle(GetLiveObjects(), object);
-    CountGdiObjectDeletion(CountOf(object->kind));
-    HandedOver& handedOver = GetHandedOver();
-    const std::lock_guard lock(handedOver.mutex);
-    InsertHandle(handedOver.handles, object);
-    return TRUE;
+void DetachGdiObject(GdiObject& object) {
+    EraseHandle(GetLiveObjects(), &object);
+    CountGdiObjectDeletion(CountOf(object.kind));
 }
 
-BOOL TakeOverGdiObject(HGDIOBJ handle) {
-    HandedOver& handedOver = GetHandedOver();
-    {
-        const std::lock_guard lock(handedOver.mutex);
-        if (!handle || !ContainsHandle(handedOver.handles, handle)) return FALSE;
-        EraseHandle(handedOver.handles, handle);
-    }
-    auto* object = static_cast<GdiObject*>(handle);
-    InsertHandle(GetLiveObjects(), object);
-    CountGdiObjectArrival(CountOf(object->kind));
-    return TRUE;
+void AttachGdiObject(GdiObject& object) {
+    InsertHandle(GetLiveObjects(), &object);
+    CountGdiObjectArrival(CountOf(object.kind));
 }
 
 void DestroyGdiObject(GdiObject* object) {
-    EraseHandle(GetLiveObjects(), object);
-    CountGdiObjectDeletion(CountOf(object->kind));
+    DetachGdiObject(*object);
     switch (object->kind) {
     case GdiKind::dc:
         delete reinterpret_cast<HDC__*>(object);

@@ -98,6 +98,11 @@ HRGN__* FindRegion(HRGN region);
 void RegisterGdiObject(GdiObject& header, GdiKind kind);
 // Ends a created object's life: unregisters, uncounts and frees it.
 void DestroyGdiObject(GdiObject* object);
+// A created object of the calling thread's leaves its table and tallies but
+// lives on, no thread's (detached); a detached object joins them, counted as
+// arrived, not created (attached).
+void DetachGdiObject(GdiObject& object);
+void AttachGdiObject(GdiObject& object);
 
 HPEN__* GetDefaultPen();
 HBRUSH__* GetDefaultBrush();

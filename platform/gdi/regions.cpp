@@ -199,7 +199,9 @@ int WINAPI SelectClipRgn(HDC handle, HRGN region) {
 
 // The meta region becomes its intersection with the clip region, and no clip
 // region is selected any more; later clip regions clip within the meta region.
-// Only rectangles are implemented: a clip region of another shape is refused.
+// Only clip regions of bands that are one rectangle or none are implemented
+// (CreateRectRgn's): a polygon region's outline or a COMPLEXREGION is refused
+// with ERROR_REGION, and the DC stays as it was.
 int WINAPI SetMetaRgn(HDC handle) {
     HDC__* dc = FindDC(handle);
     if (!dc) return ERROR_REGION;

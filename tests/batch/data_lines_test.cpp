@@ -1,11 +1,15 @@
 // The data mode's reader: every separator, a header or none, the number forms
 // it takes, chosen columns, missing fields, and the message of the first bad
-// line for each way a line is refused; on any number of threads.
+// line for each way a line is refused; the same in blocks of any size on any
+// number of threads.
 #include "batch/data_lines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -35,6 +39,10 @@ TEST(DataLines, ReadsEverySeparatorAndNumberForm) {
         {"easting;northing;depth in m\n1;2;3\n", 1, 2, 3, 2},
         {"\xEF\xBB\xBF# survey\n\n  \nx y z\n1 2 3\n", 1, 2, 3, 5},
         {"  # indented\n\t# after a tab\n1 2 3\n", 1, 2, 3, 3},
+        {"1 2 3\n  # note\n\t# after a tab\n", 1, 2, 3, 1},
+        // Lines end in LF, CR or CRLF alike.
+        {"x y v\r1 2 3\r", 1, 2, 3, 2},
+        {"# c\r\r\n\n\r1 2 3", 1, 2, 3, 5},
         {"+1.5 -2e3 .25\n", 1.5, -2000, 0.25, 1},
         {"512345.678901 -0.000001 1E-3\n", 512345.678901, -0.000001, 0.001, 1},
         // Values keep their double: seconds since 1970 a few seconds apart.
@@ -56,9 +64,11 @@ TEST(DataLines, ReadsEverySeparatorAndNumberForm) {
 }
 
 TEST(DataLines, RefusesTheFirstBadLineWithItsNumberAndReason) {
+    using namespace std::string_literals;
+    const std::string longLine(kMaxDataLineBytes + 1, ' ');
     const struct {
-        const char* text;
-        const char* message;
+        std::string text;
+        std::string message;
     } cases[] = {
         {"1 2 3\n4 5\n", "line 2: fewer than three fields (x, y and value)"},
         {"1 2 3 4\n", "line 1: more than three fields (x, y and value); --columns chooses three"},
@@ -86,12 +96,20 @@ TEST(DataLines, RefusesTheFirstBadLineWithItsNumberAndReason) {
         {"1;\"2,5\";3\n",
          "line 1: a number with a decimal comma (\"1,5\"); write it with a decimal point "
          "(\"1.5\")"},
-        {"\xFF\xFEx\0,\0y\0",
+        {"\xFF\xFEx\0,\0y\0"s,
          "line 1: the input is UTF-16 text; save it as UTF-8 (or ASCII) to read it"},
+        {"1 2 3\r4 5\r", "line 2: fewer than three fields (x, y and value)"},
+        {"1 2 3\r\r\n\n4 5\r\n", "line 4: fewer than three fields (x, y and value)"},
+        {"1 2 3\n" + longLine, "line 2: longer than 1 MiB, more than any node's line needs"},
+        {"# " + longLine + "\n1 2 3\n",
+         "line 1: longer than 1 MiB, more than any node's line needs"},
+        {"1 2 3\n#" + longLine + "\n4 5\n",
+         "line 2: longer than 1 MiB, more than any node's line needs"},
+        {"1 2 3\n4 5\n" + longLine, "line 2: fewer than three fields (x, y and value)"},
     };
     for (const auto& c : cases) {
         DataNodes nodes;
-        EXPECT_EQ(Read(c.text, nodes), c.message) << c.text;
+        EXPECT_EQ(Read(c.text, nodes), c.message) << c.text.substr(0, 40);
     }
     DataNodes nodes;
     EXPECT_EQ(Read(std::string("1\0 2 3\n", 7), nodes),
@@ -145,38 +163,104 @@ TEST(DataLines, MissingFieldsAreSkippedAndCountedWhenAsked) {
               "line 2: y \"x\" does not read as a real number");
 }
 
-// Line k of the table below is line 3 + k + 2 * ceil(k / 1000) of its text.
-std::string ManyLines(int badCount, int badNumber) {
-    std::string text = "# many lines\nx y v\n";
-    for (int k = 0; k < 200000; ++k) {
+// Line k of the table below is line LineOf(k) of its text; lines end in
+// LF, CRLF and CR by turns.
+int LineOf(int k) {
+    return 3 + k + 2 * ((k + 999) / 1000);
+}
+
+std::string ManyLines(int badCount, int badNumber, int count = 200000) {
+    const char* const ends[] = {"\n", "\r\n", "\r"};
+    std::string text = "# many lines\r\nx y v\r";
+    for (int k = 0; k < count; ++k) {
         text += k == badCount    ? std::string("1 2")
                 : k == badNumber ? std::string("1 two 3")
                                  : std::to_string(k * 0.5) + " " + std::to_string(k % 977) + " " +
                                        std::to_string(k);
-        text += k % 1000 == 0 ? "\n# note\n\n" : "\n";
+        text += k % 1000 == 0 ? "\n# note\r\n" : "";
+        text += ends[k % 3];
     }
     return text;
 }
 
-TEST(DataLines, ChunksOnManyThreadsReadTheSameNodesAndFirstError) {
-    const std::string text = ManyLines(-1, -1);
-    DataNodes one, many;
-    ASSERT_EQ(Read(text, one), "");
-    ASSERT_EQ(Read(text, many, Reading({}, false, 7)), "");
-    ASSERT_EQ(one.x.size(), 200000u);
-    EXPECT_EQ(one.x, many.x);
-    EXPECT_EQ(one.y, many.y);
-    EXPECT_EQ(one.value, many.value);
-    EXPECT_EQ(one.line, many.line);
-    EXPECT_EQ(many.line.back(), 3 + 199999 + 2 * 200);
+// Any block size and thread count read what one thread reads from the whole
+// text: blocks of one byte part every CRLF, and the header, from its lines.
+TEST(DataLines, BlocksAndChunksOfAnySizeReadTheSameNodesAndFirstError) {
+    const struct {
+        int threads;
+        std::size_t blockBytes;
+        int count; // of lines: blocks of a byte are slow
+    } cases[] = {
+        {7, kDataBlockBytes, 200000},
+        {7, (1 << 20) + 3, 100000},
+        {3, 4093, 100000},
+        {2, 7, 20000},
+        {1, 1, 20000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.threads) + " threads, blocks of " +
+                     std::to_string(c.blockBytes));
+        const auto read = [&](const std::string& text, DataNodes& nodes) {
+            std::int64_t skipped = 0;
+            return ReadDataLines(text, Reading({}, false, c.threads), nodes, skipped, c.blockBytes);
+        };
+        const std::string text = ManyLines(-1, -1, c.count);
+        DataNodes one, many;
+        ASSERT_EQ(Read(text, one), "");
+        ASSERT_EQ(read(text, many), "");
+        ASSERT_EQ(one.x.size(), std::size_t(c.count));
+        EXPECT_EQ(one.x, many.x);
+        EXPECT_EQ(one.y, many.y);
+        EXPECT_EQ(one.value, many.value);
+        EXPECT_EQ(one.line, many.line);
+        EXPECT_EQ(many.line.back(), LineOf(c.count - 1));
 
-    // Bad lines in two chunks: the earlier one is named.
-    const std::string bad = ManyLines(60000, 150000);
-    EXPECT_EQ(Read(bad, one), "line 60123: fewer than three fields (x, y and value)");
-    EXPECT_EQ(Read(bad, many, Reading({}, false, 7)),
-              "line 60123: fewer than three fields (x, y and value)");
-    EXPECT_EQ(Read(ManyLines(-1, 150000), many, Reading({}, false, 7)),
-              "line 150303: y \"two\" does not read as a real number");
+        // Bad lines in two chunks: the earlier one is named.
+        const int bad = c.count * 3 / 10;
+        const std::string badText = ManyLines(bad, c.count * 3 / 4, c.count);
+        const std::string message =
+            "line " + std::to_string(LineOf(bad)) + ": fewer than three fields (x, y and value)";
+        EXPECT_EQ(Read(badText, one), message);
+        EXPECT_EQ(read(badText, many), message);
+        const int later = c.count * 3 / 4;
+        EXPECT_EQ(read(ManyLines(-1, later, c.count), many),
+                  "line " + std::to_string(LineOf(later)) +
+                      ": y \"two\" does not read as a real number");
+    }
+}
+
+// A line up to the bound is read however the blocks part it, its line end
+// too; a longer one is refused, also when no block holds all of it.
+TEST(DataLines, TheLongestLineIsTheSameInAnyBlocks) {
+    std::string longest = "1 2 3";
+    longest.resize(kMaxDataLineBytes, ' ');
+    for (const std::size_t blockBytes : {kDataBlockBytes, std::size_t{4096}, std::size_t{1}}) {
+        SCOPED_TRACE(blockBytes);
+        const auto read = [&](const std::string& text) {
+            DataNodes nodes;
+            std::int64_t skipped = 0;
+            std::string error = ReadDataLines(text, Reading(), nodes, skipped, blockBytes);
+            return error.empty() ? std::to_string(nodes.x.size()) + " nodes" : error;
+        };
+        EXPECT_EQ(read("4 5 6\r" + longest + "\r\n7 8 9\n"), "3 nodes");
+        EXPECT_EQ(read("4 5 6\n" + longest + "\r"), "2 nodes");
+        EXPECT_EQ(read("4 5 6\n" + longest + " \r\n7 8 9\n"),
+                  "line 2: longer than 1 MiB, more than any node's line needs");
+    }
+}
+
+TEST(DataLines, InputThatFailsIsNamedAsSuch) {
+    int calls = 0;
+    const DataInput failing = [&](std::span<char> block, std::size_t& got) {
+        // Two good lines, then a failure.
+        const std::string_view lines = "1 2 3\n4 5 6\n";
+        got = std::min(block.size(), lines.size());
+        std::copy_n(lines.data(), got, block.data());
+        return ++calls == 1;
+    };
+    DataNodes nodes;
+    std::int64_t skipped = 0;
+    EXPECT_EQ(ReadDataLines(failing, Reading(), nodes, skipped, 64), "the input cannot be read");
 }
 
 } // namespace

@@ -20,9 +20,12 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -496,13 +499,15 @@ TEST_F(DataOutput, TheLegendsNumbersStandWhereTheirValuesAre) {
     EXPECT_LT(LineMisfit(yValues, yCentres), 1);
 }
 
+// An output's bytes less the PDF's creation date, the one part that differs
+// from run to run.
+std::string WithoutCreationDate(const std::string& output) {
+    return std::regex_replace(output, std::regex(R"(/CreationDate \([^)]*\))"), "");
+}
+
 TEST_F(DataOutput, EveryOutputIsTheSameOnAnyNumberOfThreads) {
     const fs::path input = Write("nodes.csv", RandomNodes(20000));
-    // The PDF's creation date is the one part that differs from run to run.
-    const auto bytes = [&](const fs::path& file) {
-        std::string text = Slurp(file);
-        return std::regex_replace(text, std::regex(R"(/CreationDate \([^)]*\))"), "");
-    };
+    const auto bytes = [&](const fs::path& file) { return WithoutCreationDate(Slurp(file)); };
     for (const char* options :
          {"--legend --isolines -o out.png", "--style bands --isolines --legend -o out.svg",
           "--style bands --isolines --legend -o out.pdf", "--max-edge 30 -o out.geojson"}) {
@@ -554,9 +559,7 @@ TEST_F(DataOutput, RefusalsGiveTheirMessageAndWriteNoFile) {
         {"--style window", "out.pdf", 2, "--style window draws into a .png only (see --help)"},
         {"--legend --size 60x50", "out.png", 1,
          "a picture of 60 by 50 leaves the field too little room beside the legend and the title"},
-        {"", "no-such-folder/out.svg", 1, "cannot write DIR/no-such-folder/out.svg"},
-        {"", "no-such-folder/out.pdf", 1, "cannot write DIR/no-such-folder/out.pdf"},
-        {"", "no-such-folder/out.geojson", 1, "cannot write DIR/no-such-folder/out.geojson"},
+        {"--format jpg", "out.png", 2, "--format takes png, svg, pdf or geojson"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.options) + " " + c.file);
@@ -576,6 +579,149 @@ TEST_F(DataOutput, RefusalsGiveTheirMessageAndWriteNoFile) {
         EXPECT_EQ(run.err,
                   std::string("dalvenor-render: ") + option + " needs --data (see --help)\n");
     }
+}
+
+// Every kind on standard output (-o -, a PNG unless --format names another)
+// is byte for byte what the file of its name gets: the PNG as Qt decodes it,
+// the GeoJSON as a JSON reader does; --format also outweighs a file's name.
+TEST_F(DataOutput, StandardOutputCarriesEveryKindAsTheFileWould) {
+    const fs::path input = Write("nodes.csv", RandomNodes(2000));
+    const struct {
+        const char* format;
+        const char* file;
+    } cases[] = {{"", "out.png"},
+                 {"--format png", "out.png"},
+                 {"--format SVG", "out.svg"},
+                 {"--format pdf", "out.pdf"},
+                 {"--format geojson", "out.geojson"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const Outcome file = Render("--levels 5 -o " + (dir / c.file).string(), input);
+        ASSERT_EQ(file.exitCode, 0) << file.err;
+        const Outcome piped = Render(std::string(c.format) + " --levels 5 -o -", input);
+        ASSERT_EQ(piped.exitCode, 0) << piped.err;
+        EXPECT_EQ(piped.err, "");
+        EXPECT_GT(piped.out.size(), 1000u);
+        EXPECT_TRUE(WithoutCreationDate(piped.out) == WithoutCreationDate(Slurp(dir / c.file)));
+    }
+    const QImage png = QImage::fromData(QByteArray::fromStdString(Render("-o -", input).out));
+    EXPECT_EQ(png.size(), QSize(800, 800));
+    EXPECT_EQ(ReadContours(Render("--format geojson -o -", input).out).levels.size(), 7u);
+    const fs::path named = dir / "picture.dat";
+    ASSERT_EQ(Render("--format svg -o " + named.string(), input).exitCode, 0);
+    EXPECT_NE(Slurp(named).find("<svg"), std::string::npos);
+}
+
+// A full device and a missing folder, for every kind: exit code 1, the
+// system's reason, no file made; /dev/full is written in place, not replaced.
+TEST_F(DataOutput, AnOutputThatCannotBeWrittenIsNamedWithTheReason) {
+    const fs::path input = Write("nodes.csv", "0 0 1\n1 0 2\n0 1 3\n");
+    fs::create_directory(dir / "folder.png");
+    const struct {
+        std::string options;
+        std::string output;
+        const char* reason;
+    } cases[] = {
+        {"--format png", "/dev/full", "No space left on device"},
+        {"--format svg", "/dev/full", "No space left on device"},
+        {"--format pdf", "/dev/full", "No space left on device"},
+        {"--format geojson", "/dev/full", "No space left on device"},
+        {"", (dir / "no-such-folder" / "out.png").string(), "No such file or directory"},
+        {"", (dir / "no-such-folder" / "out.svg").string(), "No such file or directory"},
+        {"", (dir / "no-such-folder" / "out.pdf").string(), "No such file or directory"},
+        {"", (dir / "no-such-folder" / "out.geojson").string(), "No such file or directory"},
+        {"", (dir / "nodes.csv" / "out.png").string(), "Not a directory"},
+        {"", (dir / "folder.png").string(), "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options + " " + c.output);
+        const Outcome run = Render(c.options + " -o " + c.output, input);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "dalvenor-render: cannot write " + c.output + ": " + c.reason + "\n");
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+    EXPECT_TRUE(fs::is_empty(dir / "folder.png"));
+}
+
+std::set<std::string> NamesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Under a file-size limit of 512 bytes (its signal ignored, so that a write
+// beyond it fails with EFBIG) every kind fails in both modes, naming the
+// reason; the file of the run before stays byte for byte, and no new file is
+// left in the folder.
+TEST_F(DataOutput, AFailedWriteLeavesTheEarlierFileAsItWas) {
+    const fs::path data = Write("nodes.csv", RandomNodes(3000));
+    const fs::path window = Write("window.txt", "20 20 0\n180 20 1\n180 130 2\n20 130 3\n");
+    const struct {
+        const char* options;
+        const char* file;
+        fs::path input;
+    } cases[] = {
+        {"--data", "out.png", data},
+        {"--data --style bands", "out.svg", data},
+        {"--data --style bands", "out.pdf", data},
+        {"--data", "out.geojson", data},
+        {"", "window.png", window},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path output = dir / c.file;
+        const std::string command = std::string(DALVENOR_RENDER_PATH) + " " + c.options + " -o " +
+                                    output.string() + " " + c.input.string();
+        ASSERT_EQ(Shell(command).exitCode, 0);
+        const std::string earlier = Slurp(output);
+        ASSERT_GT(earlier.size(), 512u);
+        const std::set<std::string> names = NamesIn(dir);
+        // ulimit -f counts blocks of 512 bytes.
+        const Outcome run = Shell("trap '' XFSZ; ulimit -f 1; exec " + command);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err,
+                  "dalvenor-render: cannot write " + output.string() + ": File too large\n");
+        EXPECT_TRUE(Slurp(output) == earlier);
+        EXPECT_EQ(NamesIn(dir), names);
+    }
+}
+
+// The output's folder is tried before the input is read: from a pipe that
+// never ends (opened for reading and writing, so that the renderer is a
+// writer of its own) the reading would go on until timeout ends it (124).
+TEST_F(DataOutput, AnUnwritableFolderFailsBeforeTheInputIsRead) {
+    const fs::path pipe = dir / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const char* mode : {"--data", ""}) {
+        SCOPED_TRACE(mode);
+        const fs::path output = dir / "no-such-folder" / "out.png";
+        const Outcome run = Shell("timeout 30 " + std::string(DALVENOR_RENDER_PATH) + " " + mode +
+                                  " -o " + output.string() + " <> " + pipe.string());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "dalvenor-render: cannot write " + output.string() +
+                               ": No such file or directory\n");
+    }
+}
+
+// A new output gets what the umask leaves of 0666; one replaced keeps its
+// permissions, and a link to it stays the link to the new file.
+TEST_F(DataOutput, TheOutputKeepsTheModeAndTheLinkThatWritingInPlaceWould) {
+    const fs::path input = Write("nodes.csv", "0 0 1\n1 0 2\n0 1 3\n");
+    const fs::path output = dir / "out.geojson";
+    ASSERT_EQ(Shell("umask 027 && " + std::string(DALVENOR_RENDER_PATH) + " --data -o " +
+                    output.string() + " " + input.string())
+                  .exitCode,
+              0);
+    EXPECT_EQ(fs::status(output).permissions(), fs::perms(0640));
+    fs::permissions(output, fs::perms(0604));
+    const fs::path link = dir / "link.geojson";
+    fs::create_symlink("out.geojson", link);
+    ASSERT_EQ(Render("--levels 3 -o " + link.string(), input).exitCode, 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::status(output).permissions(), fs::perms(0604));
+    EXPECT_EQ(ReadContours(Slurp(output)).levels.size(), 3u);
 }
 
 } // namespace

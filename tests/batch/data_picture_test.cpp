@@ -7,6 +7,7 @@
 #include "batch/data_job.h"
 #include "batch/data_mesh.h"
 #include "batch/data_render.h"
+#include "batch/progress_line.h"
 #include "pixel_oracle.h"
 #include "platform/gdi/bitmap_pixels.h"
 #include "shell/client_area.h"
@@ -17,10 +18,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <sched.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Node {
     double x, y, value;
@@ -372,6 +379,102 @@ TEST(DataPicture, TheWindowStylesPixelsAreThoseThePixelOraclePredicts) {
             EXPECT_TRUE(draw(parallel) == (marks ? draw(single) : pixels))
                 << threads << " threads, marks " << marks;
         }
+    }
+}
+
+// A world window beside the nodes' box says so, and here, where what the
+// picture shows around it misses the box too, shows nothing; one that holds
+// a node, even on its edge, or lies between the nodes says nothing.
+TEST(DataPicture, AWorldWindowBesideAllNodesIsNamedAndLeftBlack) {
+    const std::vector<Node> nodes = {{0, 0, 1}, {10, 0, 2}, {0, 10, 3}, {10, 10, 4}};
+    const struct {
+        double x0, y0, x1, y1;
+        bool missed;
+    } cases[] = {
+        {20, 20, 30, 30, true},  // above and right of the box
+        {-30, -5, -20, 5, true}, // left of it
+        {2, 20, 8, 24.5, true},  // above it
+        {10, 10, 20, 20, false}, // a corner node on its edge
+        {2, 2, 3, 3, false},     // inside the hull, between the nodes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x0) + "," + std::to_string(c.y0));
+        DataJob job = Job(32, 24);
+        job.hasWorld = true;
+        job.worldX0 = c.x0, job.worldY0 = c.y0, job.worldX1 = c.x1, job.worldY1 = c.y1;
+        testing::internal::CaptureStderr();
+        const std::vector<std::uint32_t> pixels = Draw(nodes, job);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  c.missed ? "dalvenor-render: no node lies in the world window\n" : "");
+        ASSERT_EQ(pixels.size(), 32u * 24u);
+        if (c.missed) {
+            EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF000000u), 32 * 24);
+        }
+    }
+}
+
+// Each stage is named for what runs in it.
+TEST(DataPicture, TheProgressLineNamesEachStage) {
+    const std::vector<Node> nodes = RandomNodes(200, 0, 0, 1, 5, Plane);
+    const fs::path svg =
+        fs::temp_directory_path() / ("dalvenor-stages-" + std::to_string(getpid()) + ".svg");
+    DataJob masked = Job(40, 64), traced = Job(40, 64, DataStyle::kBands);
+    masked.maxEdge = 0.1;
+    traced.output = DataOutput::kSvg;
+    traced.outputPath = svg.string();
+    const struct {
+        DataJob job;
+        std::vector<std::string> stages;
+    } cases[] = {
+        // The window style sorts the triangles into strips before it draws them.
+        {Job(40, 64, DataStyle::kWindow, 4),
+         {"reading", "triangulating", "drawing", "sorting", "drawing"}},
+        {masked, {"reading", "triangulating", "masking long edges", "drawing"}},
+        // A vector picture's bands are traced, not drawn.
+        {traced, {"reading", "triangulating", "tracing", "writing"}},
+    };
+    static std::vector<std::string> stages;
+    WatchProgressStages([](const char* stage) { stages.push_back(stage); });
+    for (const auto& c : cases) {
+        stages.clear();
+        if (c.job.output == DataOutput::kPng) {
+            Draw(nodes, c.job);
+        } else {
+            std::string text = Text(nodes);
+            std::FILE* input = fmemopen(text.data(), text.size(), "r");
+            ASSERT_NE(input, nullptr);
+            EXPECT_EQ(RenderDataJob(input, "nodes", c.job), "");
+            std::fclose(input);
+        }
+        EXPECT_EQ(stages, c.stages);
+    }
+    WatchProgressStages(nullptr);
+    fs::remove(svg);
+}
+
+// The default thread count follows the CPUs that the process may run on.
+TEST(DataJob, TheDefaultThreadCountIsTheProcesssCpus) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(DefaultThreadCount(), CPU_COUNT(&all));
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) cpus.push_back(cpu);
+    for (const std::size_t count : {std::size_t{1}, std::size_t{2}}) {
+        if (cpus.size() < count + 1) continue;
+        // In a child, which keeps the narrowed set to itself.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            cpu_set_t some;
+            CPU_ZERO(&some);
+            for (std::size_t k = 0; k < count; ++k) CPU_SET(cpus[cpus.size() - 1 - k], &some);
+            _exit(sched_setaffinity(0, sizeof some, &some) == 0 ? DefaultThreadCount() : 100);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(count));
     }
 }
 

@@ -1,9 +1,11 @@
-// The batch renderer's node lines: what is skipped, what is read, and the
-// message of the first bad line for each way a line can be refused.
+// The batch renderer's node lines: what is skipped, what is read (up to the
+// largest float, within the input's bound), and the message of the first
+// bad line for each way a line can be refused.
 #include "batch/node_lines.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -17,7 +19,7 @@ std::string Read(const std::string& text, std::vector<BatchNode>& nodes) {
 TEST(NodeLines, ReadsNodesAndSkipsBlankAndCommentLines) {
     std::vector<BatchNode> nodes;
     EXPECT_EQ(Read("\xEF\xBB\xBF# x y value\n\n  10 20 2.5\r\n\t# indented comment\n0 380 -3 "
-                   "volts\n399\t0\t"
+                   "volts\n  # note\n399\t0\t"
                    "  1.5e2  \n   \n",
                    nodes),
               "");
@@ -26,7 +28,7 @@ TEST(NodeLines, ReadsNodesAndSkipsBlankAndCommentLines) {
     EXPECT_EQ(nodes[0].y, 20);
     EXPECT_EQ(nodes[0].value, 2.5f);
     EXPECT_EQ(nodes[0].line, 3);
-    EXPECT_EQ(nodes[2].line, 6);
+    EXPECT_EQ(nodes[2].line, 7);
     // A byte-order mark is skipped on the first line, also before a node.
     EXPECT_EQ(Read("\xEF\xBB\xBF"
                    "5 6 1\n",
@@ -39,6 +41,55 @@ TEST(NodeLines, ReadsNodesAndSkipsBlankAndCommentLines) {
     EXPECT_EQ(nodes[2].value, 150.0f);
 }
 
+TEST(NodeLines, LinesEndInLfCrOrCrLfAlike) {
+    const struct {
+        const char* text;
+        int lines[3];
+    } cases[] = {
+        {"1 1 1\n2 2 2\n\n3 3 3", {1, 2, 4}},
+        {"1 1 1\r2 2 2\r\r3 3 3\r", {1, 2, 4}},
+        {"1 1 1\r\n2 2 2\r\n\r\n3 3 3\r\n", {1, 2, 4}},
+        {"# c\r\r\n1 1 1\n\r2 2 2\r\n3 3 3", {3, 5, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<BatchNode> nodes;
+        EXPECT_EQ(Read(c.text, nodes), "");
+        ASSERT_EQ(nodes.size(), 3u);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(nodes[k].x, k + 1);
+            EXPECT_EQ(nodes[k].value, k + 1.0f);
+            EXPECT_EQ(nodes[k].line, c.lines[k]);
+        }
+    }
+    std::vector<BatchNode> nodes;
+    EXPECT_EQ(Read("1 1 1\r\r2 2 x\r", nodes),
+              "line 3: the value \"x\" does not read as a real number");
+}
+
+// The largest float's neighbours: the decimal that rounds to it, and the
+// first double that rounds beyond it.
+TEST(NodeLines, ValuesUpToTheLargestFloatAreTaken) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    const struct {
+        const char* value;
+        float read;
+    } cases[] = {
+        {"3.4028235e38", kMax}, // as the tooltip writes it
+        {"-3.4028235e38", -kMax},
+        {"340282346638528859811704183484516925440", kMax}, // exactly
+        // The largest double below the midpoint between it and 2^128.
+        {"340282356779733623858607532500980858880", kMax},
+        {"1.17549435e-38", std::numeric_limits<float>::min()},
+    };
+    for (const auto& c : cases) {
+        std::vector<BatchNode> nodes;
+        EXPECT_EQ(Read(std::string("5 5 ") + c.value + "\n", nodes), "") << c.value;
+        ASSERT_EQ(nodes.size(), 1u);
+        EXPECT_EQ(nodes[0].value, c.read) << c.value;
+    }
+}
+
 TEST(NodeLines, RefusesTheFirstBadLineWithItsNumber) {
     using namespace std::string_literals;
     const struct {
@@ -48,6 +99,12 @@ TEST(NodeLines, RefusesTheFirstBadLineWithItsNumber) {
         {"1 1 0\n2 2 abc\n3 3 x\n", "line 2: the value \"abc\" does not read as a real number"},
         {"\n1 1 2.5V\n", "line 2: the value \"2.5V\" does not read as a real number"},
         {"1 1 1e39\n", "line 1: the value \"1e39\" is out of the range of a float"},
+        // The midpoint, the next double up, rounds to 2^128.
+        {"1 1 340282356779733661637539395458142568448\n",
+         "line 1: the value \"340282356779733661637539395458142568448\" is out of the range of a "
+         "float"},
+        {"1 1 -3.4028236e38\n",
+         "line 1: the value \"-3.4028236e38\" is out of the range of a float"},
         {"# only\n5 5\n", "line 2: no value after x and y"},
         {"5 5   \n", "line 1: no value after x and y"},
         {"5.5 5 1\n", "line 1: expected \"x y value\" with whole-pixel x and y"},
@@ -91,6 +148,33 @@ TEST(NodeLines, TriangulationFailuresNameTheirCause) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(DescribeTriangulationFailure(c.status, nodes), c.message) << c.status;
+}
+
+// Input up to the bound is read; the line that goes on past it is refused,
+// unless a line before it is.
+TEST(NodeLines, ReadsNoMoreThanItsBound) {
+    const std::string nodes = "1 1 1\n2 2 2\n3 3 3\n";
+    const std::string comment = "# " + std::string(kMaxNodeInputBytes - nodes.size() - 3, '-');
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {nodes + comment + "\n", ""}, // the bound's last byte a line end
+        {nodes + comment + "\r", ""},
+        {nodes + comment + "\n\n",
+         "line 5: the input goes on past 1 MiB, far more than 30 nodes need (--data reads any "
+         "number)"},
+        {nodes + comment + "-\n",
+         "line 4: the input goes on past 1 MiB, far more than 30 nodes need (--data reads any "
+         "number)"},
+        {nodes + "4 4 four\n" + comment + "-----\n",
+         "line 4: the value \"four\" does not read as a real number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        std::vector<BatchNode> read;
+        EXPECT_EQ(Read(c.text, read), c.message);
+    }
 }
 
 TEST(NodeLines, TakesThirtyNodesAndRefusesTheThirtyFirst) {

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
 #include <pty.h>
@@ -72,6 +74,53 @@ TEST(ProgressLine, ShowsTheStageOnATerminalAndClearsItAtTheEnd) {
     EXPECT_TRUE(shown.ends_with("\r\033[K")) << "the line is cleared: " << shown;
     EXPECT_TRUE(fs::exists(png));
     fs::remove(png);
+}
+
+// A run that ends within the quiet second leaves the terminal as it was, in
+// either mode.
+TEST(ProgressLine, ARunWithinTheQuietSecondWritesNothing) {
+    const fs::path dir = fs::temp_directory_path() / ("dalvenor-quiet-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path nodes = dir / "nodes.txt", png = dir / "out.png";
+    {
+        const std::string text = "10 10 1\n100 10 2\n50 90 3\n";
+        std::FILE* file = std::fopen(nodes.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+    }
+    for (const char* mode : {"--data", "--triangles"}) {
+        int terminal = -1, side = -1;
+        ASSERT_EQ(openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(side, STDERR_FILENO);
+            dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO); // the triangle table
+            close(terminal);
+            execl(DALVENOR_RENDER_PATH, DALVENOR_RENDER_PATH, mode, "-o", png.c_str(),
+                  nodes.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(side);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const auto took = std::chrono::steady_clock::now() - start;
+        std::string shown;
+        // All it wrote, up to the terminal's closing.
+        ReadUntil(terminal, shown, "\x04", start + std::chrono::seconds(60));
+        close(terminal);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << mode << shown;
+        if (took >= std::chrono::seconds(1)) {
+            fs::remove_all(dir);
+            GTEST_SKIP() << "the run itself took a second";
+        }
+        EXPECT_EQ(shown, "") << mode;
+        EXPECT_TRUE(fs::exists(png));
+        fs::remove(png);
+    }
+    fs::remove_all(dir);
 }
 
 } // namespace

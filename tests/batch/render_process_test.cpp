@@ -5,9 +5,11 @@
 #include <QImage>
 
 #include "batch/data_lines.h"
+#include "tests/support/no_threads.h"
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include <iomanip>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -128,7 +131,20 @@ TEST_F(RenderProcess, RefusalsGiveTheirMessageAndWriteNoFile) {
          "area\n"},
         {"20 20 0\n180 20 1\n", "", 1,
          "dalvenor-render: standard input: fewer than 3 nodes; the command needs at least 3\n"},
+        // Numbers beyond 32 bits are out of range, not wrapped around (to 1).
         {kSquare, "--size 200", 2, "dalvenor-render: --size takes WxH, each from 1 to 4096\n"},
+        {kSquare, "--size 4294967297x4294967297", 2,
+         "dalvenor-render: --size takes WxH, each from 1 to 4096\n"},
+        {kSquare, "--size 200x18446744073709551617", 2,
+         "dalvenor-render: --size takes WxH, each from 1 to 4096\n"},
+        {kSquare, "--size 4097x150", 2, "dalvenor-render: --size takes WxH, each from 1 to 4096\n"},
+        {kSquare, "--size ' 200x150'", 2,
+         "dalvenor-render: --size takes WxH, each from 1 to 4096\n"},
+        {kSquare, "--threads 4294967297", 2,
+         "dalvenor-render: --threads takes a whole number from 1 to 1024\n"},
+        {kSquare, "--threads 1025", 2,
+         "dalvenor-render: --threads takes a whole number from 1 to 1024\n"},
+        {kSquare, "--format png", 2, "dalvenor-render: --format needs --data (see --help)\n"},
         {kSquare, "--siz\x1B", 2,
          "dalvenor-render: unknown option or missing value: \"--siz\\x1B\" (see --help)\n"},
     });
@@ -154,12 +170,39 @@ TEST_F(RenderProcess, InputThatCannotBeReadIsNamedWithTheReason) {
     EXPECT_EQ(run.err, "dalvenor-render: cannot read standard input: Is a directory\n");
 }
 
-TEST_F(RenderProcess, AnOutputThatCannotBeWrittenIsARefusal) {
-    const fs::path unwritable = dir / "no-such-folder" / "out.png";
-    const ProcessResult run = Render(kSquare, "-o " + unwritable.string());
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "dalvenor-render: cannot write " + unwritable.string() + "\n");
-    EXPECT_FALSE(fs::exists(unwritable));
+TEST_F(RenderProcess, AnOutputThatCannotBeWrittenIsNamedWithTheReason) {
+    const struct {
+        std::string output;
+        const char* reason;
+    } cases[] = {{(dir / "no-such-folder" / "out.png").string(), "No such file or directory"},
+                 {dir.string(), "Is a directory"},
+                 {"/dev/full", "No space left on device"}};
+    for (const auto& c : cases) {
+        const ProcessResult run = Render(kSquare, "--triangles -o " + c.output);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "dalvenor-render: cannot write " + c.output + ": " + c.reason + "\n");
+        EXPECT_EQ(run.out, "") << "no table after a failed write";
+    }
+    EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// -o - writes the PNG to standard output, the bytes that a file gets; the
+// triangle table cannot share it.
+TEST_F(RenderProcess, StandardOutputCarriesThePicture) {
+    ASSERT_EQ(Render(kSquare, "--size 200x150 -o " + png.string()).exitCode, 0);
+    const ProcessResult run = Render(kSquare, "--size 200x150 -o -");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out == Slurp(png));
+    const QImage image = QImage::fromData(QByteArray::fromStdString(run.out));
+    EXPECT_EQ(image.size(), QSize(200, 150));
+    EXPECT_EQ(image.pixel(100, 20), qRgb(240, 240, 240)) << "the outline on the top side";
+    const ProcessResult table = Render(kSquare, "--triangles -o -");
+    EXPECT_EQ(table.exitCode, 2);
+    EXPECT_EQ(table.err, "dalvenor-render: --triangles prints to standard output, which -o - "
+                         "gives to the picture (see --help)\n");
+    EXPECT_EQ(table.out, "");
 }
 
 TEST_F(RenderProcess, HelpNamesTheInputAndEveryOption) {
@@ -178,6 +221,8 @@ TEST_F(RenderProcess, HelpNamesTheInputAndEveryOption) {
                              "--merge-duplicates",
                              "--marks",
                              "--threads",
+                             "--format",
+                             "standard output",
                              "--style",
                              "--levels",
                              "--colours",
@@ -444,6 +489,92 @@ TEST_F(RenderProcess, EveryStyleLevelColourMaskAndColumnOption) {
     const QImage windowStyle(QString::fromStdString(png.string()));
     EXPECT_NE(windowStyle.pixel(100, 100), qRgb(0, 0, 0));
     EXPECT_EQ(windowStyle.pixel(3, 100), qRgb(0, 0, 0));
+}
+
+// The renderer run with options on input, writing output, where a new
+// thread is fatal or fails (RunWithoutThreads); its wait status.
+int RenderUnderThreadFilter(const std::string& options, const fs::path& output,
+                            const fs::path& input, ThreadStart start) {
+    const std::string command = std::string("exec ") + DALVENOR_RENDER_PATH + " " + options +
+                                " -o " + output.string() + " " + input.string();
+    return RunWithoutThreads(
+        [&] {
+            // A leak check stops the world on a thread of its own.
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        },
+        start);
+}
+
+// A window-mode and a data-mode input in dir.
+std::pair<fs::path, fs::path> WriteSmallInputs(const fs::path& dir) {
+    const fs::path window = dir / "window.txt", data = dir / "data.csv";
+    std::ofstream(window) << kSquare;
+    std::ofstream(data) << RandomDataNodes(3'000);
+    return {window, data};
+}
+
+// --threads 1 leaves the work to the main thread alone in both modes: run
+// where a new thread kills the process, the renderer still writes its
+// picture; with more threads it is killed, which shows the guard at work.
+TEST_F(RenderProcess, OneThreadStartsNoOther) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's runtime starts threads of its own";
+#endif
+    const auto [window, data] = WriteSmallInputs(dir);
+    const struct {
+        const char* options;
+        fs::path input;
+        int width; // of the picture written
+    } cases[] = {{"--threads 1", window, 400}, {"--data --threads 1", data, 800}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        fs::remove(png);
+        const int status = RenderUnderThreadFilter(c.options, png, c.input, ThreadStart::kFatal);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == kNoThreadsUnavailable)
+            GTEST_SKIP() << "no seccomp filter can be set here";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(QImage(QString::fromStdString(png.string())).width(), c.width);
+    }
+    const int status = RenderUnderThreadFilter("--threads 4", png, window, ThreadStart::kFatal);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << status;
+}
+
+// Where no thread can be started (a process at its limit of threads or of
+// memory), every stage that asks for threads does their work itself: the
+// same file as on one thread, in both modes and every style and output.
+TEST_F(RenderProcess, ThreadsThatCannotBeStartedLeaveTheirWorkToTheCaller) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's runtime starts threads of its own";
+#endif
+    const auto [window, data] = WriteSmallInputs(dir);
+    const fs::path one = dir / "one", refused = dir / "refused";
+    const struct {
+        std::string options;
+        fs::path input;
+        const char* extension;
+    } cases[] = {
+        {"", window, ".png"},
+        {"--data", data, ".png"},
+        {"--data --style bands --isolines --legend", data, ".png"},
+        {"--data --style window --marks", data, ".png"},
+        {"--data --isolines", data, ".svg"},
+        {"--data --levels 5", data, ".geojson"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options + " " + c.extension);
+        const fs::path oneOutput = one.string() + c.extension,
+                       refusedOutput = refused.string() + c.extension;
+        ASSERT_EQ(Render("", c.options + " --threads 1 -o " + oneOutput.string(), c.input).exitCode,
+                  0);
+        const int status = RenderUnderThreadFilter(c.options + " --threads 8", refusedOutput,
+                                                   c.input, ThreadStart::kRefused);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == kNoThreadsUnavailable)
+            GTEST_SKIP() << "no seccomp filter can be set here";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_TRUE(Slurp(refusedOutput) == Slurp(oneOutput));
+    }
 }
 
 } // namespace

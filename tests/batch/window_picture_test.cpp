@@ -1,8 +1,13 @@
 // The batch renderer's picture against the real main window's client area on
 // Qt's offscreen platform: for each node set the window composes through its
 // menu command and paints; the drawing core alone must leave the same pixels.
+// The data mode's window style, drawn in strips on threads, against the same
+// picture on one thread, and the drawing layer's objects it leaves behind.
 #include "batch/batch_render.h"
+#include "batch/data_mesh.h"
+#include "batch/data_render.h"
 #include "platform/gdi/bitmap_pixels.h"
+#include "platform/gdi/object_counts.h"
 #include "shell/client_area.h"
 #include "shell/compose.h"
 #include "state/app_state.h"
@@ -10,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -88,6 +95,60 @@ TEST(WindowPicture, TheDrawingCoreLeavesTheWindowsClientAreaPixelForPixel) {
         std::size_t differing = 0;
         for (std::size_t k = 0; k < shown.pixels.size(); ++k)
             differing += shown.pixels[k] != drawn.pixels[k];
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+// A jittered lattice of 30 by 20 nodes with a tilted plane and a bump for values.
+DataMesh LatticeMesh() {
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        for (int j = 0; j < 20; ++j)
+            text += std::to_string(10 * i + (j * 7 % 5)) + " " +
+                    std::to_string(10 * j + (i * 3 % 4)) + " " +
+                    std::to_string(i + 2 * j + (i == 15 && j == 10 ? 40 : 0)) + "\n";
+    DataNodes nodes;
+    std::int64_t skipped = 0, merged = 0;
+    EXPECT_EQ(ReadDataLines(text, {{}, false, 1}, nodes, skipped), "");
+    DataMesh mesh;
+    EXPECT_EQ(BuildDataMesh(nodes, false, mesh, merged), "");
+    return mesh;
+}
+
+// The window style with marks, its view on the inner part of the mesh, so
+// that triangles and marks reach every edge of the picture, the bottom row too.
+Picture DrawnInStrips(const DataMesh& mesh, int width, int height, int threads) {
+    DataPicture picture{width, height, {}, true, true, threads};
+    DataFit fit{};
+    EXPECT_TRUE(FitDataView(0.3 * mesh.extentX, 0.3 * mesh.extentY, 0.7 * mesh.extentX,
+                            0.7 * mesh.extentY, width, height, fit));
+    EXPECT_TRUE(MakeWindowView(fit, width, height, picture.view));
+    const HBITMAP bitmap = CreateCompatibleBitmap(nullptr, width, height);
+    EXPECT_TRUE(DrawDataPicture(mesh, mesh.triangles, picture, bitmap));
+    Picture drawn = PixelsOf(bitmap);
+    EXPECT_TRUE(DeleteObject(bitmap)) << "no DC holds the bitmap any more";
+    return drawn;
+}
+
+// Heights that the strips do not divide: the last strip holds what is left,
+// the bottom row included.
+TEST(WindowPicture, TheDataModesStripsOnAnyNumberOfThreadsDrawThePictureOfOne) {
+    const DataMesh mesh = LatticeMesh();
+    const struct {
+        int width, height, threads;
+    } cases[] = {{1000, 333, 3}, {300, 401, 5}, {250, 250, 16}, {120, 97, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << ", " << c.threads << " threads");
+        const Picture one = DrawnInStrips(mesh, c.width, c.height, 1);
+        const std::uint32_t* bottom = &one.pixels[std::size_t(c.height - 1) * c.width];
+        ASSERT_EQ(std::count(bottom, bottom + c.width, 0xFF000000u), 0) << "the mesh fills it";
+        const GdiObjectCounts before = CountLiveGdiObjects();
+        const Picture strips = DrawnInStrips(mesh, c.width, c.height, c.threads);
+        EXPECT_EQ(CountLiveGdiObjects(), before) << "every DC handed back and deleted";
+        std::size_t differing = 0;
+        for (std::size_t k = 0; k < one.pixels.size(); ++k)
+            differing += one.pixels[k] != strips.pixels[k];
         EXPECT_EQ(differing, 0u);
     }
 }

@@ -119,7 +119,11 @@ void DrawGradient(Random& random, HDC dc) {
 }
 
 void DrawLines(Random& random, HDC dc) {
-    HPEN pen = CreatePen(PS_SOLID, static_cast<int>(random.Between(0, 1)), random.Colour());
+    // Drawn one by one, in the order the table was recorded in: the order of
+    // a call's arguments is the compiler's choice (so below for BitBlt too).
+    const COLORREF colour = random.Colour();
+    const int width = static_cast<int>(random.Between(0, 1));
+    HPEN pen = CreatePen(PS_SOLID, width, colour);
     HGDIOBJ previous = SelectObject(dc, pen);
     const POINT start = RandomPoint(random, random.OneIn(8));
     MoveToEx(dc, start.x, start.y, nullptr);
@@ -180,9 +184,10 @@ void DrawRandomOperation(Random& random, HDC dc, HDC source) {
     case 6: {
         // From the other canvas or within this one, overlapping.
         const POINT to = RandomPoint(random, false), from = RandomPoint(random, false);
-        BitBlt(dc, to.x, to.y, static_cast<int>(random.Between(0, kWidth)),
-               static_cast<int>(random.Between(0, kHeight)), random.OneIn(2) ? source : dc, from.x,
-               from.y, SRCCOPY);
+        const HDC copied = random.OneIn(2) ? source : dc;
+        const int height = static_cast<int>(random.Between(0, kHeight));
+        const int width = static_cast<int>(random.Between(0, kWidth));
+        BitBlt(dc, to.x, to.y, width, height, copied, from.x, from.y, SRCCOPY);
         break;
     }
     default:

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -204,10 +205,9 @@ int CountDifferences(const TestCanvas& canvas, const std::vector<std::uint32_t>&
 }
 
 std::string Describe(const std::vector<POINT>& points) {
-    std::string text;
-    for (const POINT& p : points)
-        text += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
-    return text;
+    std::ostringstream text;
+    for (const POINT& p : points) text << '(' << p.x << ',' << p.y << ')';
+    return text.str();
 }
 
 TEST(RasterReferenceTest, GradientTrianglePairsMatchTheDirectFormula) {

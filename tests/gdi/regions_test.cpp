@@ -1,11 +1,14 @@
 // Polygon regions and clipping: the half-open region rule, shared edges, the
 // hexagonal clip that limits pen and brush, and ending the clip.
 #include "common/words.h"
+#include "platform/gdi/polygon_scan.h"
 #include "tests/gdi/gdi_testing.h"
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -255,6 +258,135 @@ TEST(ClipRegionTest, TheMetaRegionBoundsEveryLaterClip) {
     EXPECT_EQ(pixels(), kStrip) << "clipping ends, the meta region stays";
     for (HRGN region : {strip, copy, box, hexagon, outside}) DeleteObject(region);
     DeleteTestCanvas(canvas);
+}
+
+// Two equal bars with empty rows between them: the outer loop and an inner
+// one that the alternate rule takes out again. Its y rises and falls twice,
+// so the region is kept as bands, not as an outline.
+const POINT kTwoBars[] = {{1, 1}, {8, 1}, {8, 8}, {1, 8}, {1, 1}, {1, 3}, {8, 3}, {8, 6}, {1, 6}};
+
+// A clip region within a meta region (none: the whole canvas) leaves the
+// pixels of both, and its type is that of the visible part: bands that end
+// up empty or of no height (the meta region's edge on a bar's) are dropped,
+// equal bands apart stay apart, an outline's rows are cut on both sides.
+TEST(ClipRegionTest, AClipWithinTheMetaRegionKeepsThePixelsOfBoth) {
+    ASSERT_LT(FindMonotoneTop(kTwoBars, 9), 0) << "the bars must be kept as bands";
+    const char* const kBars = "..........\n"
+                              ".#######..\n"
+                              ".#######..\n"
+                              "..........\n"
+                              "..........\n"
+                              "..........\n"
+                              ".#######..\n"
+                              ".#######..\n"
+                              "..........\n";
+    const char* const kUpperBar = "..........\n"
+                                  ".#######..\n"
+                                  ".#######..\n"
+                                  "..........\n"
+                                  "..........\n"
+                                  "..........\n"
+                                  "..........\n"
+                                  "..........\n"
+                                  "..........\n";
+    const char* const kLowerBar = "..........\n"
+                                  "..........\n"
+                                  "..........\n"
+                                  "..........\n"
+                                  "..........\n"
+                                  "..........\n"
+                                  ".#######..\n"
+                                  ".#######..\n"
+                                  "..........\n";
+    const char* const kNarrowBars = "..........\n"
+                                    "...###....\n"
+                                    "...###....\n"
+                                    "..........\n"
+                                    "..........\n"
+                                    "..........\n"
+                                    "...###....\n"
+                                    "...###....\n"
+                                    "..........\n";
+    const char* const kHexagonCutLeft = "..........\n"
+                                        "...###....\n"
+                                        "...####...\n"
+                                        "..######..\n"
+                                        "..######..\n"
+                                        "..######..\n"
+                                        "...####...\n"
+                                        "..........\n"
+                                        "..........\n";
+    const char* const kHexagonCutRight = "..........\n"
+                                         "...##.....\n"
+                                         "...##.....\n"
+                                         "..###.....\n"
+                                         ".####.....\n"
+                                         "..###.....\n"
+                                         "...##.....\n"
+                                         "..........\n"
+                                         "..........\n";
+    const struct {
+        const char* name;
+        std::span<const POINT> points;
+        RECT meta; // empty: no meta region
+        int type;
+        const char* pixels;
+    } cases[] = {
+        {"two bars, no meta region", kTwoBars, {}, COMPLEXREGION, kBars},
+        {"two bars in a meta region of the whole canvas",
+         kTwoBars,
+         {0, 0, 10, 9},
+         COMPLEXREGION,
+         kBars},
+        {"the upper bar only", kTwoBars, {0, 0, 10, 6}, SIMPLEREGION, kUpperBar},
+        {"the lower bar only", kTwoBars, {0, 3, 10, 9}, SIMPLEREGION, kLowerBar},
+        {"both bars narrowed", kTwoBars, {3, 0, 6, 9}, COMPLEXREGION, kNarrowBars},
+        {"the hexagon cut on the left", kHexagon, {2, 0, 10, 9}, COMPLEXREGION, kHexagonCutLeft},
+        {"the hexagon cut on the right", kHexagon, {0, 0, 5, 9}, COMPLEXREGION, kHexagonCutRight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestCanvas canvas = CreateTestCanvas(10, 9);
+        if (c.meta.right > c.meta.left) {
+            HRGN meta = CreateRectRgn(c.meta.left, c.meta.top, c.meta.right, c.meta.bottom);
+            SelectClipRgn(canvas.dc, meta);
+            DeleteObject(meta);
+            EXPECT_EQ(SetMetaRgn(canvas.dc), SIMPLEREGION);
+        }
+        HRGN clip = CreatePolygonRgn(c.points.data(), static_cast<int>(c.points.size()), ALTERNATE);
+        EXPECT_EQ(SelectClipRgn(canvas.dc, clip), c.type);
+        DeleteObject(clip);
+        const RECT everything{0, 0, 10, 9};
+        FillRect(canvas.dc, &everything, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        EXPECT_EQ(RenderPixelMap(canvas.dc, everything, {{'.', 0}, {'#', kWhite}}), c.pixels);
+        DeleteTestCanvas(canvas);
+    }
+}
+
+// The meta region is a rectangle here: a clip region of bands that is more
+// than one rectangle, or a polygon's outline, is refused with ERROR_REGION,
+// and the DC stays as it was.
+TEST(ClipRegionTest, SetMetaRgnRefusesAClipOfMoreThanOneRectangle) {
+    for (const auto& [points, count] : {std::pair{kTwoBars, 9}, std::pair{kHexagon, 6}}) {
+        TestCanvas canvas = CreateTestCanvas(10, 9);
+        HRGN clip = CreatePolygonRgn(points, count, ALTERNATE);
+        ASSERT_EQ(SelectClipRgn(canvas.dc, clip), COMPLEXREGION);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(SetMetaRgn(canvas.dc), ERROR_REGION) << count << " points";
+        testing::internal::GetCapturedStderr();
+        HRGN copy = CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(GetClipRgn(canvas.dc, copy), 1) << "the clip region stays selected";
+        EXPECT_EQ(SelectClipRgn(canvas.dc, nullptr), SIMPLEREGION);
+        const RECT everything{0, 0, 10, 9};
+        FillRect(canvas.dc, &everything, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        EXPECT_EQ(RenderPixelMap(canvas.dc, everything, {{'.', 0}, {'#', kWhite}}),
+                  "##########\n##########\n##########\n##########\n##########\n"
+                  "##########\n##########\n##########\n##########\n")
+            << "no meta region";
+        DeleteObject(copy);
+        DeleteObject(clip);
+        DeleteTestCanvas(canvas);
+    }
 }
 
 } // namespace

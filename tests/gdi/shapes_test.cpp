@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 namespace {
 
 constexpr COLORREF kPen = MakeColour(100, 100, -1);
@@ -115,6 +118,56 @@ TEST(EllipseTest, SmallAndInvertedBoxes) {
         EXPECT_EQ(RenderPixelMap(canvas.dc, {0, 0, 5, 4}, {{'.', 0}, {'#', kPen}, {'b', kBrush}}),
                   c.pixels)
             << c.name;
+        DeleteObject(brush);
+        DeleteTestCanvas(canvas);
+    }
+}
+
+// The pixels of Ellipse(margin, margin, margin + width, margin + height) on a
+// canvas with margin pixels round the box, by the rule at every pixel: a
+// pixel is inside when its centre lies in the ellipse through the centres of
+// the box's edge pixels grown by a quarter pixel (in doubled lengths, with
+// p = 2 width - 1, q = 2 height - 1 and (ex, ey) twice the offset from the
+// centre: 4 ex^2 q^2 + 4 ey^2 p^2 <= p^2 q^2); the pen takes the inside pixels
+// with a row or column neighbour outside, the brush the others. For the
+// 6 by 6 box it gives the marker circle above.
+std::string ReferenceEllipse(int width, int height, int margin) {
+    const std::int64_t p = 2 * width - 1, q = 2 * height - 1;
+    const auto inside = [&](int x, int y) {
+        if (x < 0 || x >= width || y < 0 || y >= height) return false;
+        const std::int64_t ex = 2 * x - (width - 1), ey = 2 * y - (height - 1);
+        return 4 * ex * ex * q * q + 4 * ey * ey * p * p <= p * p * q * q;
+    };
+    std::string pixels;
+    for (int y = -margin; y < height + margin; ++y) {
+        for (int x = -margin; x < width + margin; ++x) {
+            const bool edge =
+                !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+            pixels += !inside(x, y) ? '.' : edge ? '#' : 'b';
+        }
+        pixels += '\n';
+    }
+    return pixels;
+}
+
+// Boxes of up to 64 pixels a side share their rows through a cache; taller,
+// wider and larger ones are found row by row, all by the same rule.
+TEST(EllipseTest, EveryBoxSizeGivesThePixelsOfTheRule) {
+    constexpr int kMargin = 2;
+    const struct {
+        int cx, cy;
+    } boxes[] = {{6, 6}, {4, 3}, {64, 64}, {10, 200}, {200, 10}, {65, 2}, {97, 130}};
+    for (const auto box : boxes) {
+        SCOPED_TRACE(testing::Message() << box.cx << " by " << box.cy);
+        const int width = box.cx + 2 * kMargin, height = box.cy + 2 * kMargin;
+        TestCanvas canvas = CreateTestCanvas(width, height);
+        HBRUSH brush = CreateSolidBrush(kBrush);
+        DrawWith(canvas.dc, brush, [&] {
+            EXPECT_TRUE(Ellipse(canvas.dc, kMargin, kMargin, kMargin + box.cx, kMargin + box.cy));
+        });
+        EXPECT_EQ(RenderPixelMap(canvas.dc, {0, 0, width, height},
+                                 {{'.', 0}, {'#', kPen}, {'b', kBrush}}),
+                  ReferenceEllipse(box.cx, box.cy, kMargin));
         DeleteObject(brush);
         DeleteTestCanvas(canvas);
     }

@@ -14,6 +14,7 @@
 #include <numbers>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -91,7 +92,9 @@ __int128 TwiceArea(GridPoint a, GridPoint b, GridPoint c) {
 }
 
 std::string Show(GridPoint p) {
-    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+    std::ostringstream text;
+    text << '(' << p.x << ", " << p.y << ')';
+    return text.str();
 }
 
 // The triangles are a Delaunay triangulation of the distinct points: every

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -76,10 +77,9 @@ bool SamePosition(MeshPoint a, MeshPoint b) {
 } // namespace
 
 std::string Describe(const std::vector<MeshPoint>& points) {
-    std::string text;
-    for (const MeshPoint& p : points)
-        text += "{" + std::to_string(p.x) + ", " + std::to_string(p.y) + "}, ";
-    return text;
+    std::ostringstream text;
+    for (const MeshPoint& p : points) text << '{' << p.x << ", " << p.y << "}, ";
+    return text.str();
 }
 
 std::int64_t Cross(MeshPoint a, MeshPoint b, MeshPoint c) {

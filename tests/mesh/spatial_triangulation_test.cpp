@@ -1,6 +1,6 @@
 // The insertion order and the spatially ordered construction: the curve's
 // steps, the rounds, ties, statuses, a worked example under the nodes' own
-// indices, and a large set.
+// indices, a table independent of what the scratch held, and a large set.
 #include "mesh/spatial_triangulation.h"
 
 #include "mesh/triangle_list.h"
@@ -25,6 +25,32 @@ std::vector<std::int32_t> SortedNodes(const std::vector<MeshPoint>& points) {
     std::vector<std::int32_t> nodes;
     for (const std::uint64_t entry : s.order) nodes.push_back(NodeOfOrderEntry(entry));
     return nodes;
+}
+
+// count distinct points, their coordinates whole numbers from 0 to 4000.
+std::vector<MeshPoint> DistinctRandomPoints(std::size_t count, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::set<std::pair<std::int32_t, std::int32_t>> seen;
+    std::vector<MeshPoint> points;
+    while (points.size() < count) {
+        const MeshPoint p{static_cast<std::int32_t>(rng() % 4001),
+                          static_cast<std::int32_t>(rng() % 4001)};
+        if (seen.insert({p.x, p.y}).second) points.push_back(p);
+    }
+    return points;
+}
+
+// Rows 1..count of the table, to compare whole.
+std::vector<std::array<std::int32_t, 6>> Rows(const MeshStore& s, std::int32_t count) {
+    std::vector<std::array<std::int32_t, 6>> rows;
+    for (std::int32_t t = 0; t < count; ++t) rows.push_back(std::to_array(s.rows[t].elements));
+    return rows;
+}
+
+// Every row of the table set to the same garbage.
+void FillTable(MeshStore& s, std::int32_t garbage) {
+    for (TriangleRow& row : s.rows)
+        std::fill(std::begin(row.elements), std::end(row.elements), garbage);
 }
 
 } // namespace
@@ -119,6 +145,50 @@ TEST(TriangulateNodesInSpatialOrder, ReportsTheSmallerIndexOfARepeatedNode) {
     EXPECT_EQ(s.TriangulateInSpatialOrder(), 2);
 }
 
+// A repeat that the order reaches after the first triangle: the structure has
+// been built that far, and still no row is counted or written.
+TEST(TriangulateNodesInSpatialOrder, ARepeatPastTheFirstTriangleLeavesTheTableUnwritten) {
+    std::vector<MeshPoint> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}, {10, 10}};
+    std::vector<MeshPoint> scattered = DistinctRandomPoints(3000, 3000);
+    scattered.push_back(scattered[1233]);
+    for (const std::vector<MeshPoint>* points : {&square, &scattered}) {
+        SCOPED_TRACE(points->size());
+        MeshStore s(*points);
+        FillTable(s, 42);
+        const auto rowCount = static_cast<std::int32_t>(s.rows.size());
+        const auto before = Rows(s, rowCount);
+        s.triangleCount = 99;
+        EXPECT_EQ(s.TriangulateInSpatialOrder(), ExpectStatusInSpatialOrder(*points));
+        ASSERT_GT(s.mesh.adjFree, 1) << "the first triangle was built";
+        EXPECT_EQ(s.triangleCount, 0);
+        EXPECT_EQ(Rows(s, rowCount), before);
+    }
+}
+
+// The scratch and the table hold garbage, as when reused from a larger set:
+// the same table as over zeroed storage, a hull side's neighbour 0 included.
+TEST(TriangulateNodesInSpatialOrder, WritesTheSameTableOverGarbage) {
+    const std::vector<MeshPoint> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}};
+    const std::vector<MeshPoint> scattered = DistinctRandomPoints(3000, 17);
+    for (const std::vector<MeshPoint>* points : {&square, &scattered}) {
+        SCOPED_TRACE(points->size());
+        MeshStore clean(*points);
+        ASSERT_EQ(clean.TriangulateInSpatialOrder(), 0);
+        MeshStore reused(*points);
+        constexpr std::int32_t kGarbage = 0x5a5a5a5a;
+        std::fill(reused.order.begin(), reused.order.end(), 0x5a5a5a5a5a5a5a5aull);
+        std::fill(reused.sortBuffer.begin(), reused.sortBuffer.end(), 0x5a5a5a5a5a5a5a5aull);
+        std::fill(reused.orderedX.begin(), reused.orderedX.end(), -1e30f);
+        std::fill(reused.orderedY.begin(), reused.orderedY.end(), -1e30f);
+        std::fill(reused.rowOfNode.begin(), reused.rowOfNode.end(), kGarbage);
+        std::fill(reused.rowOfSlot.begin(), reused.rowOfSlot.end(), kGarbage);
+        FillTable(reused, kGarbage);
+        ASSERT_EQ(reused.TriangulateInSpatialOrder(), 0);
+        ASSERT_EQ(reused.triangleCount, clean.triangleCount);
+        EXPECT_EQ(Rows(reused, reused.triangleCount), Rows(clean, clean.triangleCount));
+    }
+}
+
 TEST(TriangulateNodesInSpatialOrder, ListsTheDesignsRowsUnderTheNodesOwnIndices) {
     // The square with its centre: the same rows as in index order.
     const std::vector<std::array<std::int32_t, 6>> rows{
@@ -131,15 +201,7 @@ TEST(TriangulateNodesInSpatialOrder, ListsTheDesignsRowsUnderTheNodesOwnIndices)
 }
 
 TEST(TriangulateNodesInSpatialOrder, HundredThousandPointsInTheCapacitiesTheyNeed) {
-    std::mt19937 rng(100000);
-    std::set<std::pair<std::int32_t, std::int32_t>> seen;
-    std::vector<MeshPoint> points;
-    while (points.size() < 100000) {
-        const MeshPoint p{static_cast<std::int32_t>(rng() % 4001),
-                          static_cast<std::int32_t>(rng() % 4001)};
-        if (seen.insert({p.x, p.y}).second) points.push_back(p);
-    }
-    MeshStore s(points);
+    MeshStore s(DistinctRandomPoints(100000, 100000));
     ASSERT_EQ(s.TriangulateInSpatialOrder(), 0);
     EXPECT_TRUE(IsValidTriangulation(s.nodeCount, s.X(), s.Y(), s.mesh));
     EXPECT_TRUE(IsValidTriangleTable(s.nodeCount, s.mesh, s.Table(), s.triangleCount));

@@ -16,6 +16,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -54,7 +55,9 @@ TEST(GoldenImage, ThirtyNodeScene) {
     Canvas canvas(400, 400);
     DrawScene(canvas.dc, kScene, 30, kSceneTriangles, 40, 400, 400);
     if (std::getenv("DALVENOR_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(WriteBitmapPng(canvas.bitmap, kGoldenPath.c_str()));
+        std::FILE* file = std::fopen(kGoldenPath.c_str(), "wb");
+        ASSERT_TRUE(file != nullptr && WriteBitmapPng(canvas.bitmap, file, 1) &&
+                    std::fclose(file) == 0);
         GTEST_SKIP() << "rewrote " << kGoldenPath;
     }
     int width = 0, height = 0;
