@@ -3,6 +3,7 @@
 // input from the owner (or, task-modal, from every window).
 #include "platform/kernel/refused_call.h"
 #include "platform/user/ansi_text.h"
+#include "platform/user/frame_hints.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window_registry.h"
 
@@ -14,6 +15,9 @@ namespace {
 constexpr UINT kButtonMask = 0x0000000F;
 constexpr UINT kIconMask = 0x000000F0;
 constexpr UINT kIconQuestion = 0x00000020;
+// The system's message boxes: a caption with a close button, no minimise or
+// maximise button.
+constexpr DWORD kMessageBoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
 QMessageBox::Icon IconOf(UINT type) {
     switch (type & kIconMask) {
@@ -46,6 +50,9 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         IconOf(type), caption == nullptr ? QStringLiteral("Error") : TextFromAnsi(caption),
         MultiLineTextFromAnsi(text),
         buttons == MB_OK ? QMessageBox::Ok : QMessageBox::Ok | QMessageBox::Cancel, parent);
+    // The owner's window stays the box's transient parent (setWindowFlags keeps it).
+    box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                       Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     box.setTextFormat(Qt::PlainText);
     // Esc answers Cancel where there is one, else OK.
     box.setEscapeButton(buttons == MB_OK ? QMessageBox::Ok : QMessageBox::Cancel);
@@ -53,6 +60,7 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
                                                                      : Qt::WindowModal);
     bool closed = false;
     QObject::connect(&box, &QMessageBox::finished, [&closed] { closed = true; });
+    SetFrameHints(&box, kMessageBoxStyle);
     box.show();
     RunModalLoop([&closed] { return closed; });
     bool cancelled =

@@ -70,6 +70,14 @@ int RunWinMain(int argc, char** argv, WinMainRoutine winMain) {
     if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     }
+    // GetMessageA sleeps in Qt's dispatcher until an event comes. Qt's GLib
+    // dispatcher for X can lose the wake-up of an X event (a close request
+    // that comes alone): its X source counts as ready only by the flag that
+    // the posted-event source sets, and when that source is ready for events
+    // already posted it takes the reader thread's wake-up for its own, so the
+    // loop sleeps again with the event queued. Qt's own dispatcher keeps
+    // wake-ups in an eventfd and reads X events after each one.
+    qputenv("QT_NO_GLIB", "1");
     const std::string path = argc > 0 ? argv[0] : "dalvenor";
     programName = path.substr(path.find_last_of('/') + 1);
     const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);

@@ -3,11 +3,13 @@
 // places and sizes a top-level window by its outer frame; Qt sizes the client
 // area and places the frame. No window manager frames our windows, so a
 // top-level window is its client area plus, with a menu, one line of menu bar.
+#include "platform/user/frame_hints.h"
 #include "platform/user/window_registry.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMenuBar>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -21,32 +23,31 @@ const QString kOuterPlacementName = QStringLiteral("outerPlacement");
 // frame and client are the same), so the rectangle is applied again each
 // time the frame's margins change: the client takes the rest of the size and
 // the frame's top-left corner goes to the given place.
-class OuterPlacement : public QObject {
+class OuterPlacement : public QObject, public QAbstractNativeEventFilter {
   public:
     explicit OuterPlacement(QWidget* window) : QObject(window), window_(window) {
         setObjectName(kOuterPlacementName);
         window->installEventFilter(this);
-        watch_.setInterval(kWatchInterval);
-        connect(&watch_, &QTimer::timeout, this, [this] {
-            if (--watchTicks_ <= 0) watch_.stop();
-            ApplyIfMarginsChanged();
-        });
+        QCoreApplication::instance()->installNativeEventFilter(this);
     }
     void Place(QRect outer) {
         outer_ = outer;
         Apply();
-        Watch();
     }
 
   protected:
-    // The manager's frame shows without an event of the widget's own: its
-    // margins are often first seen at the paint that follows, which must not
-    // move the window under it, so the new place is applied once that paint
-    // is done. When the frame comes after every event of the widget's, the
-    // watch started at the place and at each showing sees it.
+    // The manager says what its frame is in a property of the window, which
+    // it may write after every event of the widget's own: its change is the
+    // moment to apply the place. A manager that does not say is seen only
+    // through Qt's frame geometry, whose margins often first show at the
+    // paint that follows; that paint must not move the window under it, so
+    // the new place is applied once it is done.
+    bool nativeEventFilter(const QByteArray& eventType, void* event, qintptr*) override {
+        if (IsFrameExtentsChange(eventType, event, window_)) ApplyIfMarginsChanged();
+        return false;
+    }
     bool eventFilter(QObject*, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (type == QEvent::Show) Watch();
         if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
             type == QEvent::Paint)
             ApplyIfMarginsChanged();
@@ -54,25 +55,20 @@ class OuterPlacement : public QObject {
     }
 
   private:
-    // How long after a place or a showing the frame's margins are watched.
-    static constexpr int kWatchInterval = 50; // ms
-    static constexpr int kWatchTicks = 100;
-
-    void Watch() {
-        watchTicks_ = kWatchTicks;
-        watch_.start();
-    }
     void ApplyIfMarginsChanged() {
         if (pending_ || Margins() == applied_) return;
         pending_ = true;
         QMetaObject::invokeMethod(
             this, [this] { Apply(); }, Qt::QueuedConnection);
     }
-    QMargins Margins() const {
+    // Qt's own margins change only with the window's next configure event,
+    // which may come before the manager says what its frame is.
+    QMargins QtMargins() const {
         const QRect frame = window_->frameGeometry(), client = window_->geometry();
         return {client.left() - frame.left(), client.top() - frame.top(),
                 frame.right() - client.right(), frame.bottom() - client.bottom()};
     }
+    QMargins Margins() const { return ManagerFrameExtents(window_).value_or(QtMargins()); }
     void Apply() {
         pending_ = false;
         window_->winId();
@@ -84,14 +80,16 @@ class OuterPlacement : public QObject {
         } else {
             window_->resize(client);
         }
-        window_->move(outer_.topLeft());
+        // move() places the frame by Qt's own margins: the client goes to
+        // the place plus the manager's.
+        const QMargins qt = QtMargins();
+        window_->move(outer_.topLeft() +
+                      QPoint(applied_.left() - qt.left(), applied_.top() - qt.top()));
     }
     QWidget* window_;
     QRect outer_;
     QMargins applied_;
     bool pending_ = false;
-    QTimer watch_;
-    int watchTicks_ = 0;
 };
 
 } // namespace

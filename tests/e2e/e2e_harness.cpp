@@ -305,7 +305,33 @@ void PressKey(const std::string& display, const std::string& key) {
     RunTool({"xdotool", "key", key}, display);
 }
 
+bool WaitForInputFocus(const std::string& display, unsigned long window, int timeoutMs) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (x == nullptr) return false;
+    const bool focused = WaitUntil(
+        [&] {
+            Window focus = None;
+            int revert = 0;
+            XGetInputFocus(x, &focus, &revert);
+            // Up from the focus window to the root: the window or one inside it.
+            while (focus != None && focus != PointerRoot && focus != window) {
+                Window root = None, parent = None, *children = nullptr;
+                unsigned int count = 0;
+                if (XQueryTree(x, focus, &root, &parent, &children, &count) == 0) return false;
+                if (children != nullptr) XFree(children);
+                focus = parent == root ? None : parent;
+            }
+            return focus == window;
+        },
+        timeoutMs);
+    XCloseDisplay(x);
+    return focused;
+}
+
 bool AnswerValueDialog(const std::string& display, const std::string& value) {
+    // Keys typed before the focus comes are another window's.
+    const std::optional<unsigned long> dialog = WaitForWindow(display, kValueDialogTitle, 20000);
+    if (!dialog || !WaitForInputFocus(display, *dialog, 20000)) return false;
     TypeText(display, value);
     PressKey(display, "Return");
     return WaitUntil([&] { return !WindowShown(display, kValueDialogTitle); }, 20000);
@@ -365,6 +391,34 @@ bool RequestClose(const std::string& display, unsigned long window) {
     XSync(x, False);
     XCloseDisplay(x);
     return sent != 0;
+}
+
+bool RequestCloseThroughManager(const std::string& display, unsigned long window) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (x == nullptr) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2; // from a pager or taskbar, as wmctrl says
+    Status sent = XSendEvent(x, DefaultRootWindow(x), False,
+                             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(x, False);
+    XCloseDisplay(x);
+    return sent != 0;
+}
+
+std::optional<int>
+ExitCodeAfterCloseRequest(const std::string& programPath, const std::string& display,
+                          const std::function<bool(const std::string&, unsigned long)>& request) {
+    RunningProgram program{StartProgram(programPath, display)};
+    if (program.process.pid <= 0) return std::nullopt;
+    const std::optional<MainWindow> main = WaitForMainWindow(display, "before-close.png");
+    if (!main || !request(display, main->id)) return std::nullopt;
+    // A generous bound: an obeyed request ends the program within a second.
+    return WaitForExit(program.process, 20000);
 }
 
 QImage Screenshot(const std::string& display, const std::string& path) {

@@ -102,8 +102,10 @@ void Click(const std::string& display, int x, int y, int button);
 void RightClick(const std::string& display, int x, int y);
 void TypeText(const std::string& display, const std::string& text);
 void PressKey(const std::string& display, const std::string& key);
-// Types the value into the open value dialog and presses Enter; whether the
-// dialog then closes.
+// Whether the keyboard focus comes to the window (or a window inside it).
+bool WaitForInputFocus(const std::string& display, unsigned long window, int timeoutMs);
+// Types the value into the value dialog once it has the keyboard focus and
+// presses Enter; whether the dialog then closes.
 bool AnswerValueDialog(const std::string& display, const std::string& value);
 // Clicks the one command on the menu bar, which starts at the window's left.
 void ClickMenuCommand(const std::string& display, const WindowGeometry& window, int clientTop);
@@ -118,6 +120,16 @@ std::vector<std::string> AtomNames(const std::string& display,
 
 // A close request as a window manager sends it (WM_DELETE_WINDOW).
 bool RequestClose(const std::string& display, unsigned long window);
+// A close request as a taskbar, a window list or `wmctrl -c` sends it: to the
+// window manager (_NET_CLOSE_WINDOW), which asks the window.
+bool RequestCloseThroughManager(const std::string& display, unsigned long window);
+
+// Starts the program, waits for its main window's first paint, sends the
+// close request to that window and waits for the program to end: its exit
+// code, or nullopt when it does not end in time (it is killed then).
+std::optional<int>
+ExitCodeAfterCloseRequest(const std::string& programPath, const std::string& display,
+                          const std::function<bool(const std::string&, unsigned long)>& request);
 
 bool IsBlack(QRgb pixel);
 // Counts the bells rung on the display from its making on (XKB bell events).

@@ -1,6 +1,7 @@
 // The real program under Xvfb: the window's title, place and size, the black
 // client area, the status text, the grayed command, and the exit code 0 when
-// the window is closed; without a display, one line and the exit code 1.
+// the window is closed, at each close request; without a display, one line
+// and the exit code 1.
 #include "tests/e2e/e2e_harness.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,17 @@ TEST(MainWindowEndToEnd, ShowsTheWindowAndEndsWithZeroWhenClosed) {
         << "the picture changed after a click on the grayed command";
     ASSERT_TRUE(RequestClose(display, *window));
     EXPECT_EQ(WaitForExit(program.process, 20000), std::optional<int>(0));
+}
+
+// The program sleeps between events: a close request that comes alone must
+// wake it and end it, every time.
+TEST(MainWindowEndToEnd, EndsAtEachCloseRequestThatComesAlone) {
+    for (int attempt = 1; attempt <= 6; ++attempt) {
+        EXPECT_EQ(
+            ExitCodeAfterCloseRequest(DALVENOR_PROGRAM_PATH, TestXServer().display, RequestClose),
+            std::optional<int>(0))
+            << "attempt " << attempt;
+    }
 }
 
 // A display number that no X server holds: each server keeps a lock file
