@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
@@ -377,37 +378,42 @@ std::vector<std::string> AtomNames(const std::string& display,
     return names;
 }
 
-bool RequestClose(const std::string& display, unsigned long window) {
+namespace {
+
+// Sends window a 32-bit client message of type with data; to the root window
+// with the window manager's masks when throughManager, else to window itself.
+bool SendClientMessage(const std::string& display, unsigned long window, const char* type,
+                       std::initializer_list<long> data, bool throughManager) {
     Display* x = XOpenDisplay(display.c_str());
     if (x == nullptr) return false;
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(x, type, False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    Status sent = XSendEvent(x, window, False, NoEventMask, &event);
+    std::copy(data.begin(), data.end(), event.xclient.data.l);
+    const Status sent = throughManager
+                            ? XSendEvent(x, DefaultRootWindow(x), False,
+                                         SubstructureRedirectMask | SubstructureNotifyMask, &event)
+                            : XSendEvent(x, window, False, NoEventMask, &event);
     XSync(x, False);
     XCloseDisplay(x);
     return sent != 0;
 }
 
-bool RequestCloseThroughManager(const std::string& display, unsigned long window) {
+} // namespace
+
+bool RequestClose(const std::string& display, unsigned long window) {
     Display* x = XOpenDisplay(display.c_str());
     if (x == nullptr) return false;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(x, "_NET_CLOSE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
-    event.xclient.data.l[1] = 2; // from a pager or taskbar, as wmctrl says
-    Status sent = XSendEvent(x, DefaultRootWindow(x), False,
-                             SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XSync(x, False);
+    const long deleteWindow = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
     XCloseDisplay(x);
-    return sent != 0;
+    return SendClientMessage(display, window, "WM_PROTOCOLS", {deleteWindow, CurrentTime}, false);
+}
+
+bool RequestCloseThroughManager(const std::string& display, unsigned long window) {
+    // Source 2: from a pager or taskbar, as wmctrl says.
+    return SendClientMessage(display, window, "_NET_CLOSE_WINDOW", {CurrentTime, 2}, true);
 }
 
 std::optional<int>
