@@ -9,6 +9,7 @@
 #include "field/contours.h"
 #include "platform/gdi/bitmap_pixels.h"
 #include "platform/gdi/bitmap_png.h"
+#include "shell/client_area.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -266,19 +267,20 @@ std::string DrawDataPlan(const DataPlan& plan, const DataJob& job, HBITMAP& bitm
                         to.data() + std::size_t(field.y + row) * job.width + field.x);
         DeleteObject(fieldBitmap);
     }
-    // The overlay leaves every pixel opaque: the transparent ones are noted first.
-    const std::span<std::uint32_t> pagePixels = PixelsOf(page);
-    std::vector<bool> transparent;
-    if (job.transparentOutside)
-        for (const std::uint32_t pixel : pagePixels) transparent.push_back(pixel >> 24 == 0);
-    if (framed || scene.decor.isolines)
+    if (framed || scene.decor.isolines) {
+        // The overlay leaves every pixel opaque: the transparent ones are noted first.
+        const std::span<std::uint32_t> pagePixels = PixelsOf(page);
+        std::vector<bool> transparent;
+        if (job.transparentOutside)
+            for (const std::uint32_t pixel : pagePixels) transparent.push_back(pixel >> 24 == 0);
         if (std::string error = DrawDataOverlay(scene, isolines, job.threads, pagePixels);
             !error.empty()) {
             DeleteObject(page);
             return error;
         }
-    for (std::size_t k = 0; k < transparent.size(); ++k)
-        if (transparent[k]) pagePixels[k] &= 0x00FFFFFFu;
+        for (std::size_t k = 0; k < transparent.size(); ++k)
+            if (transparent[k]) pagePixels[k] &= 0x00FFFFFFu;
+    }
     bitmap = page;
     return {};
 }
@@ -372,4 +374,17 @@ int DefaultThreadCount() {
     cpu_set_t cpus;
     if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::max(1, CPU_COUNT(&cpus));
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+std::vector<FieldColour> NamedDataColours(std::string_view name) {
+    if (name == "window") {
+        std::vector<FieldColour> stops;
+        for (const LevelColour& c : kLevelColours)
+            stops.push_back({static_cast<std::uint8_t>(c.red >> 8),
+                             static_cast<std::uint8_t>(c.green >> 8),
+                             static_cast<std::uint8_t>(c.blue >> 8)});
+        return stops;
+    }
+    const std::span<const FieldColour> map = NamedColourMap(name);
+    return {map.begin(), map.end()};
 }

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class DataStyle {
@@ -71,6 +72,10 @@ std::string DrawDataJob(std::string& text, const std::string& inputName, const D
 // reading fails, else as DrawDataJob; an earlier file at the output stays
 // then. Reports on standard error what DrawDataJob reports.
 std::string RenderDataJob(std::FILE* input, const std::string& inputName, const DataJob& job);
+
+// The colour stops of a named map: window (the window's seven levels'
+// colours), viridis, cividis or gray; empty for another name.
+std::vector<FieldColour> NamedDataColours(std::string_view name);
 
 // The default of the thread count: one for each CPU the process may run on
 // (its affinity, which taskset or a container's CPU set narrows).

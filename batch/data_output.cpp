@@ -7,12 +7,37 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <system_error>
 #include <thread>
+
+bool NameDataOutput(std::string_view name, DataOutput& output) {
+    const struct {
+        std::string_view name;
+        DataOutput output;
+    } outputs[] = {{"png", DataOutput::kPng},
+                   {"svg", DataOutput::kSvg},
+                   {"pdf", DataOutput::kPdf},
+                   {"geojson", DataOutput::kGeoJson}};
+    for (const auto& o : outputs)
+        if (std::ranges::equal(name, o.name, [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == b;
+            })) {
+            output = o.output;
+            return true;
+        }
+    return false;
+}
+
+bool ChooseDataOutputByExtension(const std::string& path, DataOutput& output) {
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return !extension.empty() && NameDataOutput(std::string_view(extension).substr(1), output);
+}
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class DataOutput {
@@ -19,6 +20,14 @@ enum class DataOutput {
     kPdf,
     kGeoJson,
 };
+
+// The output kind that name names: png, svg, pdf or geojson, in any case;
+// false for another name.
+bool NameDataOutput(std::string_view name, DataOutput& output);
+
+// The output kind that path's extension names (.png, .svg, .pdf or
+// .geojson, in any case); false for another or none.
+bool ChooseDataOutputByExtension(const std::string& path, DataOutput& output);
 
 // What a picture is drawn from.
 struct DataScene {

@@ -8,8 +8,6 @@
 #include "batch/node_lines.h"
 #include "batch/output_file.h"
 #include "batch/progress_line.h"
-#include "field/colour_maps.h"
-#include "shell/client_area.h"
 
 #include <algorithm>
 #include <cctype>
@@ -240,26 +238,6 @@ bool ReadColour(std::string_view field, FieldColour& colour) {
 
 constexpr char kStandardOutput[] = "-";
 
-// The data mode's output kind of name: png, svg, pdf or geojson, in any case.
-bool NameDataOutput(std::string_view name, DataOutput& output) {
-    const struct {
-        const char* name;
-        DataOutput output;
-    } outputs[] = {{"png", DataOutput::kPng},
-                   {"svg", DataOutput::kSvg},
-                   {"pdf", DataOutput::kPdf},
-                   {"geojson", DataOutput::kGeoJson}};
-    for (const auto& o : outputs)
-        if (name.size() == std::strlen(o.name) &&
-            std::equal(name.begin(), name.end(), o.name, [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == b;
-            })) {
-            output = o.output;
-            return true;
-        }
-    return false;
-}
-
 // The data mode's output kind without --format: PNG on standard output, else
 // by the path's extension.
 bool ChooseDataOutput(const std::string& path, DataOutput& output) {
@@ -267,24 +245,13 @@ bool ChooseDataOutput(const std::string& path, DataOutput& output) {
         output = DataOutput::kPng;
         return true;
     }
-    const std::string extension = fs::path(path).extension().string();
-    return !extension.empty() && NameDataOutput(std::string_view(extension).substr(1), output);
+    return ChooseDataOutputByExtension(path, output);
 }
 
 // A named map or a list of #rrggbb colours.
 bool ReadColours(std::string_view text, DataJob& job) {
-    job.colourStops.clear();
-    if (text == "window") {
-        for (const LevelColour& c : kLevelColours)
-            job.colourStops.push_back({static_cast<std::uint8_t>(c.red >> 8),
-                                       static_cast<std::uint8_t>(c.green >> 8),
-                                       static_cast<std::uint8_t>(c.blue >> 8)});
-        return true;
-    }
-    if (const auto map = NamedColourMap(text); !map.empty()) {
-        job.colourStops.assign(map.begin(), map.end());
-        return true;
-    }
+    job.colourStops = NamedDataColours(text);
+    if (!job.colourStops.empty()) return true;
     return ReadList(text, [&](std::string_view field) {
         FieldColour colour{};
         if (!ReadColour(field, colour)) return false;

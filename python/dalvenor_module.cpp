@@ -6,10 +6,8 @@
 #include "batch/data_job.h"
 #include "batch/data_mesh.h"
 #include "common/cancel.h"
-#include "field/colour_maps.h"
 #include "field/contours.h"
 #include "platform/gdi/bitmap_pixels.h"
-#include "shell/client_area.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -226,17 +224,8 @@ void ReadColours(py::handle object, DataJob& job) {
                                 "least two colours '#rrggbb'";
     job.colourStops.clear();
     if (py::isinstance<py::str>(object)) {
-        const std::string name = py::cast<std::string>(object);
-        if (name == "window") {
-            for (const LevelColour& c : kLevelColours)
-                job.colourStops.push_back({static_cast<std::uint8_t>(c.red >> 8),
-                                           static_cast<std::uint8_t>(c.green >> 8),
-                                           static_cast<std::uint8_t>(c.blue >> 8)});
-            return;
-        }
-        const auto map = NamedColourMap(name);
-        if (map.empty()) throw py::value_error(kRefusal);
-        job.colourStops.assign(map.begin(), map.end());
+        job.colourStops = NamedDataColours(py::cast<std::string>(object));
+        if (job.colourStops.empty()) throw py::value_error(kRefusal);
         return;
     }
     if (!py::isinstance<py::sequence>(object)) throw py::value_error(kRefusal);
@@ -434,14 +423,11 @@ py::array_t<std::uint8_t> Render(py::handle x, py::handle y, py::handle values, 
 
 // The command's output by the path's extension, in any case.
 DataOutput ChooseOutput(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == ".png") return DataOutput::kPng;
-    if (extension == ".svg") return DataOutput::kSvg;
-    if (extension == ".pdf") return DataOutput::kPdf;
-    if (extension == ".geojson") return DataOutput::kGeoJson;
-    throw py::value_error("the data mode writes .png, .svg, .pdf or .geojson, which '" +
-                          path.filename().string() + "' does not name");
+    DataOutput output{};
+    if (!ChooseDataOutputByExtension(path.string(), output))
+        throw py::value_error("the data mode writes .png, .svg, .pdf or .geojson, which '" +
+                              path.filename().string() + "' does not name");
+    return output;
 }
 
 void Save(py::handle pathLike, py::handle x, py::handle y, py::handle values,
