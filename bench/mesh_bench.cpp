@@ -148,10 +148,8 @@ BENCHMARK(BM_CgalHintedInsertion)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
-void BM_CgalRangeInsertion(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    std::vector<Kernel::Point_2> points;
-    for (const auto& [px, py] : Points(n)) points.emplace_back(px, py);
+// CGAL's range insertion of points, timed; its triangle count as a counter.
+void TimeCgalRangeInsertion(benchmark::State& state, const std::vector<Kernel::Point_2>& points) {
     std::size_t faces = 0;
     for (auto _ : state) {
         Delaunay dt;
@@ -160,6 +158,13 @@ void BM_CgalRangeInsertion(benchmark::State& state) {
         benchmark::DoNotOptimize(faces);
     }
     state.counters["triangles"] = static_cast<double>(faces);
+}
+
+void BM_CgalRangeInsertion(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Kernel::Point_2> points;
+    for (const auto& [px, py] : Points(n)) points.emplace_back(px, py);
+    TimeCgalRangeInsertion(state, points);
 }
 BENCHMARK(BM_CgalRangeInsertion)
     ->Arg(1000)
@@ -237,14 +242,7 @@ void BM_CgalGridBare(benchmark::State& state, Layout layout) {
     std::vector<Kernel::Point_2> points;
     for (const GridPoint g : GridPoints(layout, static_cast<int>(state.range(0))))
         points.emplace_back(g.x, g.y);
-    std::size_t faces = 0;
-    for (auto _ : state) {
-        Delaunay dt;
-        dt.insert(points.begin(), points.end());
-        faces = dt.number_of_faces();
-        benchmark::DoNotOptimize(faces);
-    }
-    state.counters["triangles"] = static_cast<double>(faces);
+    TimeCgalRangeInsertion(state, points);
 }
 
 // Our output: range insertion of the points with their indices, then the
