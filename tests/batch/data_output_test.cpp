@@ -6,6 +6,8 @@
 // they stand; the same bytes on any number of threads; every refusal.
 #include <gtest/gtest.h>
 
+#include "tests/batch/render_run.h"
+
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,41 +33,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Outcome {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
 // The offset of the nodes from the origin, as surveys have them: the
 // outputs must carry the data's own coordinates.
 constexpr double kEast = 512000, kNorth = 4103000;
 
-class DataOutput : public ::testing::Test {
+class DataOutput : public RenderRunTest {
   protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("dalvenor-output-test-" +
-                    std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
-
-    Outcome Shell(const std::string& command) {
-        const std::string full =
-            command + " > " + (dir / "out.txt").string() + " 2> " + (dir / "err.txt").string();
-        const int status = std::system(full.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"),
-                Slurp(dir / "err.txt")};
-    }
-    Outcome Render(const std::string& options, const fs::path& input) {
+    ProcessResult Render(const std::string& options, const fs::path& input) {
         return Shell(std::string(DALVENOR_RENDER_PATH) + " --data " + options + " " +
                      input.string());
     }
@@ -223,19 +197,19 @@ TEST_F(DataOutput, GeoJsonOfAMaskedPlaneAsOgrinfoAndAJsonReaderSeeIt) {
                   10, [](double x, double) { return x; },
                   [](double x, double y) { return !(x > 20 && x < 80 && y > 10 && y < 50); }));
     const fs::path geojson = dir / "plane.geojson";
-    const Outcome run =
+    const ProcessResult run =
         Render("--levels 5,25,50,75,95 --max-edge 14.2 -o " + geojson.string(), input);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
     // Six bands (below 5, four between levels, above 95) and five levels.
-    const Outcome summary = Shell("ogrinfo -ro -al -so " + geojson.string());
+    const ProcessResult summary = Shell("ogrinfo -ro -al -so " + geojson.string());
     ASSERT_EQ(summary.exitCode, 0) << summary.err;
     EXPECT_NE(summary.out.find("using driver `GeoJSON' successful"), std::string::npos);
     EXPECT_NE(summary.out.find("Feature Count: 11"), std::string::npos) << summary.out;
     for (const char* field : {"lower: Real", "upper: Real", "level: Real"})
         EXPECT_NE(summary.out.find(field), std::string::npos) << field;
-    const Outcome full = Shell("ogrinfo -ro -al " + geojson.string());
+    const ProcessResult full = Shell("ogrinfo -ro -al " + geojson.string());
     ASSERT_EQ(full.exitCode, 0) << full.err;
     EXPECT_EQ(CountLines(full.out, "  MULTIPOLYGON ((("), 6) << full.out.substr(0, 2000);
     EXPECT_EQ(CountLines(full.out, "  MULTILINESTRING (("), 5);
@@ -277,9 +251,9 @@ TEST_F(DataOutput, GeoJsonOfAConeHasClosedIsolinesAndBandsWithHoles) {
     const fs::path input = Write(
         "cone.csv", Lattice(5, [](double x, double y) { return std::hypot(x - 50, y - 30); }));
     const fs::path geojson = dir / "cone.geojson";
-    const Outcome run = Render("--levels 10,20,25 -o " + geojson.string(), input);
+    const ProcessResult run = Render("--levels 10,20,25 -o " + geojson.string(), input);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const Outcome summary = Shell("ogrinfo -ro -al -so " + geojson.string());
+    const ProcessResult summary = Shell("ogrinfo -ro -al -so " + geojson.string());
     EXPECT_NE(summary.out.find("Feature Count: 7"), std::string::npos) << summary.out;
 
     const Contours contours = ReadContours(Slurp(geojson));
@@ -441,7 +415,7 @@ TEST_F(DataOutput, TheLegendsNumbersStandWhereTheirValuesAre) {
     const fs::path pdf = dir / "legend.pdf";
     ASSERT_EQ(Render("--legend --title Plane --size 600x400 -o " + pdf.string(), input).exitCode,
               0);
-    const Outcome text = Shell("pdftotext -bbox " + pdf.string() + " -");
+    const ProcessResult text = Shell("pdftotext -bbox " + pdf.string() + " -");
     ASSERT_EQ(text.exitCode, 0) << text.err;
     const std::vector<Word> words = ReadWords(text.out);
     ASSERT_FALSE(words.empty()) << text.out;
@@ -516,7 +490,7 @@ TEST_F(DataOutput, EveryOutputIsTheSameOnAnyNumberOfThreads) {
         for (const char* threads : {"1", "6"}) {
             const std::string file =
                 std::string(options).substr(std::string(options).rfind(' ') + 1);
-            const Outcome run =
+            const ProcessResult run =
                 Shell("cd " + dir.string() + " && " + DALVENOR_RENDER_PATH + " --data --threads " +
                       threads + " " + options + " " + input.string());
             ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -564,7 +538,7 @@ TEST_F(DataOutput, RefusalsGiveTheirMessageAndWriteNoFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.options) + " " + c.file);
         const fs::path output = dir / c.file;
-        const Outcome run = Render(std::string(c.options) + " -o " + output.string(), input);
+        const ProcessResult run = Render(std::string(c.options) + " -o " + output.string(), input);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.err, "dalvenor-render: " +
                                std::regex_replace(c.message, std::regex("DIR"), dir.string()) +
@@ -573,8 +547,8 @@ TEST_F(DataOutput, RefusalsGiveTheirMessageAndWriteNoFile) {
     }
     // The picture options need --data.
     for (const char* option : {"--isolines", "--legend"}) {
-        const Outcome run = Shell(std::string(DALVENOR_RENDER_PATH) + " " + option + " -o " +
-                                  (dir / "out.png").string() + " " + input.string());
+        const ProcessResult run = Shell(std::string(DALVENOR_RENDER_PATH) + " " + option + " -o " +
+                                        (dir / "out.png").string() + " " + input.string());
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.err,
                   std::string("dalvenor-render: ") + option + " needs --data (see --help)\n");
@@ -596,9 +570,9 @@ TEST_F(DataOutput, StandardOutputCarriesEveryKindAsTheFileWould) {
                  {"--format geojson", "out.geojson"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
-        const Outcome file = Render("--levels 5 -o " + (dir / c.file).string(), input);
+        const ProcessResult file = Render("--levels 5 -o " + (dir / c.file).string(), input);
         ASSERT_EQ(file.exitCode, 0) << file.err;
-        const Outcome piped = Render(std::string(c.format) + " --levels 5 -o -", input);
+        const ProcessResult piped = Render(std::string(c.format) + " --levels 5 -o -", input);
         ASSERT_EQ(piped.exitCode, 0) << piped.err;
         EXPECT_EQ(piped.err, "");
         EXPECT_GT(piped.out.size(), 1000u);
@@ -635,7 +609,7 @@ TEST_F(DataOutput, AnOutputThatCannotBeWrittenIsNamedWithTheReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options + " " + c.output);
-        const Outcome run = Render(c.options + " -o " + c.output, input);
+        const ProcessResult run = Render(c.options + " -o " + c.output, input);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "dalvenor-render: cannot write " + c.output + ": " + c.reason + "\n");
     }
@@ -679,7 +653,7 @@ TEST_F(DataOutput, AFailedWriteLeavesTheEarlierFileAsItWas) {
         ASSERT_GT(earlier.size(), 512u);
         const std::set<std::string> names = NamesIn(dir);
         // ulimit -f counts blocks of 512 bytes.
-        const Outcome run = Shell("trap '' XFSZ; ulimit -f 1; exec " + command);
+        const ProcessResult run = Shell("trap '' XFSZ; ulimit -f 1; exec " + command);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err,
                   "dalvenor-render: cannot write " + output.string() + ": File too large\n");
@@ -697,8 +671,8 @@ TEST_F(DataOutput, AnUnwritableFolderFailsBeforeTheInputIsRead) {
     for (const char* mode : {"--data", ""}) {
         SCOPED_TRACE(mode);
         const fs::path output = dir / "no-such-folder" / "out.png";
-        const Outcome run = Shell("timeout 30 " + std::string(DALVENOR_RENDER_PATH) + " " + mode +
-                                  " -o " + output.string() + " <> " + pipe.string());
+        const ProcessResult run = Shell("timeout 30 " + std::string(DALVENOR_RENDER_PATH) + " " +
+                                        mode + " -o " + output.string() + " <> " + pipe.string());
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "dalvenor-render: cannot write " + output.string() +
                                ": No such file or directory\n");

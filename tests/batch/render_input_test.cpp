@@ -4,14 +4,12 @@
 // end with a message and exit code 1, and write no file.
 #include <gtest/gtest.h>
 
+#include "tests/batch/render_run.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,32 +25,23 @@ constexpr bool kSanitized = false;
 // A limit that a small run keeps within and the inputs below overrun many times.
 constexpr long kAddressSpace = 128l << 20; // [bytes]
 
-class RenderInput : public ::testing::Test {
+class RenderInput : public RenderRunTest {
   protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("dalvenor-input-test-" + std::to_string(getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::path png = dir / "out.png";
 
     void SetUp() override {
         if (kSanitized) GTEST_SKIP() << "a sanitized program does not start under a memory limit";
-        fs::create_directories(dir);
+        RenderRunTest::SetUp();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Runs the program on input (a shell redirection or pipe around it) with
     // the address space limited; its exit code, and its standard error in err.
     int RenderLimited(const std::string& input, const std::string& options, std::string& err) {
-        const fs::path errPath = dir / "err.txt";
-        const std::string command = input + " prlimit --as=" + std::to_string(kAddressSpace) + " " +
-                                    DALVENOR_RENDER_PATH + " " + options + " -o " + png.string() +
-                                    " 2> " + errPath.string();
-        const int status = std::system(command.c_str());
-        std::ifstream in(errPath);
-        std::stringstream text;
-        text << in.rdbuf();
-        err = text.str();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const ProcessResult run =
+            Shell(input + " prlimit --as=" + std::to_string(kAddressSpace) + " " +
+                  DALVENOR_RENDER_PATH + " " + options + " -o " + png.string());
+        err = run.err;
+        return run.exitCode;
     }
 };
 

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "batch/data_lines.h"
+#include "tests/batch/render_run.h"
 #include "tests/support/no_threads.h"
 
 #include <algorithm>
@@ -25,19 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ProcessResult {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A run that is refused: its exit code and message, and no file written.
 struct Refusal {
     std::string nodes;
@@ -46,16 +34,9 @@ struct Refusal {
     const char* message;
 };
 
-class RenderProcess : public ::testing::Test {
+class RenderProcess : public RenderRunTest {
   protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("dalvenor-render-test-" +
-                    std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::path png = dir / "out.png";
-
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
 
     // The nodes go in on standard input, unless it comes from input.
     ProcessResult Render(const std::string& nodes, const std::string& options,
@@ -64,12 +45,7 @@ class RenderProcess : public ::testing::Test {
             input = dir / "in.txt";
             std::ofstream(input) << nodes;
         }
-        const std::string command = std::string(DALVENOR_RENDER_PATH) + " " + options + " < " +
-                                    input.string() + " > " + (dir / "out.txt").string() + " 2> " +
-                                    (dir / "err.txt").string();
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir / "out.txt"),
-                Slurp(dir / "err.txt")};
+        return Shell(std::string(DALVENOR_RENDER_PATH) + " " + options + " < " + input.string());
     }
 
     void ExpectRefusals(std::initializer_list<Refusal> refusals) {
